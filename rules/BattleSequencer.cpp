@@ -1,0 +1,123 @@
+#include "BattleSequencer.h"
+
+namespace pw {
+
+BattleSequencer::BattleSequencer(GameStore& store, RandomSource& random, BattleView& view)
+    : store_(store), view_(view), dice_(store, random)
+{
+}
+
+const std::string& BattleSequencer::name(PlayerSlot slot) const
+{
+    return store_.playerName[static_cast<std::size_t>(slot)];
+}
+
+WarriorStatus& BattleSequencer::warrior(PlayerSlot slot)
+{
+    return store_.status[static_cast<std::size_t>(slot)];
+}
+
+void BattleSequencer::Start()
+{
+    state_ = BattleState{};
+    state_.firstPhase = warrior(0).agility < warrior(1).agility ? 6 : 0;
+    state_.phase = state_.firstPhase;
+    state_.attacker = state_.phase / 6;
+    view_.setMessage("準備がよければ、画面中央上の【試合開始】ボタンを押して下さい。");
+    view_.appendMessage(std::string(kCrLf) + "戦闘は全自動で行われ、勝敗が決するまで行われます。");
+    view_.appendMessage(std::string(kCrLf) + "先攻は、" + name(state_.firstPhase / 6) + "です。");
+}
+
+void BattleSequencer::Step()
+{
+    BattleState& s = state_;
+    const int a = s.attacker;
+    const int d = 1 - a;
+    switch (s.phase % 6) {
+    case 0:  // the attack begins
+        s.attacker = s.phase / 6;
+        if (s.phase == s.firstPhase)
+            ++s.turn;
+        view_.beep();
+        if (s.turn > kTurnLimit) {
+            timeOut();
+            return;  // the match is decided; the phase stays
+        }
+        view_.setMessage("第 " + std::to_string(s.turn) + " ターン　" + name(s.attacker) + " の攻撃" + kCrLf);
+        break;
+    case 1: {  // the attack
+        const Roll special = dice_.specialRoll(a);
+        s.roll = special.roll;
+        if (special.success) {
+            view_.appendMessage(name(a) + "：必殺！　" + store_.typeTable.specialMoveName(warrior(a).type) + "！");
+            s.damage = dice_.specialDamage(a);
+        } else {
+            view_.appendMessage(name(a) + "：これでもくらえっ！");
+            s.damage = dice_.normalDamage(a);
+        }
+        view_.showHitMark(dice_.hitMarkFor(a, special.success), d);
+        break;
+    }
+    case 2: {  // the defender tries to evade
+        view_.hideHitMark();
+        const Roll evade = dice_.evades(d);
+        s.roll = evade.roll;
+        if (evade.success) {
+            view_.appendMessage(name(d) + "：見切ったぞ！");
+            s.damage = 0;
+        } else {
+            view_.appendMessage(name(d) + "：くっ、まだまだ！");
+        }
+        break;
+    }
+    case 3:  // the result
+        if (s.damage < 1)
+            view_.appendMessage(name(d) + "はひらりと身をかわした！");
+        else
+            view_.appendMessage("攻撃が命中！" + name(d) + "は " + std::to_string(s.damage) + " のダメージを受けた！");
+        break;
+    case 4:  // the damage runs down on screen
+        if (s.damage > 0)
+            view_.startDrain();
+        break;
+    case 5:  // knock-out check
+        if (warrior(d).hp < 1) {
+            view_.stopBattleTimers();
+            declareWinner(a);
+        }
+        if (s.phase == 11)
+            s.phase = -1;
+        break;
+    }
+    ++s.phase;
+    s.attacker = s.phase / 6;
+}
+
+void BattleSequencer::FinishDrain()
+{
+    const int a = state_.attacker;
+    WarriorStatus& d = warrior(1 - a);
+    d.hp = static_cast<std::int16_t>(d.hp - state_.damage);
+    state_.phase = 5 + 6 * a;
+}
+
+void BattleSequencer::timeOut()
+{
+    view_.stopBattleTimers();
+    view_.setMessage(std::string("時間切れにより、残りの体力で判定します。") + kCrLf + kCrLf);
+    const PlayerSlot winner = warrior(0).hp >= warrior(1).hp ? 0 : 1;
+    view_.appendMessage("勝者：" + name(winner) + "　判定勝ちです！！");
+    state_.gameOver = 1;
+    view_.startEndOfMatchTimer();
+}
+
+void BattleSequencer::declareWinner(PlayerSlot winner)
+{
+    view_.beep();
+    view_.setMessage(name(1 - winner) + "：こ、こんなはずでは……。" + kCrLf + kCrLf);
+    view_.appendMessage(name(winner) + "の勝利です。おめでとう！");
+    state_.gameOver = 1;
+    view_.startEndOfMatchTimer();
+}
+
+}  // namespace pw

@@ -1,0 +1,20 @@
+#pragma once
+// The system beep and "end the whole program at once", behind hooks that tests
+// (and the terminal tool) can replace.
+
+#include <functional>
+
+namespace pw {
+
+// Sounds the system beep (QApplication::beep unless a handler is set).
+void systemBeep();
+// Ends the whole program: leaves every running event loop with exit code 0
+// (QCoreApplication::exit), unless a handler is set.
+void endProgram();
+
+// Replace the default behaviour; an empty function restores it. Each returns
+// the handler that was set before.
+std::function<void()> setBeepHandler(std::function<void()> handler);
+std::function<void()> setEndProgramHandler(std::function<void()> handler);
+
+}  // namespace pw

@@ -1,0 +1,17 @@
+#pragma once
+// The terminal front-end: shows a picture's warrior and plays whole matches
+// without a window.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace pw {
+
+// Exit statuses of the tool.
+enum WarriorToolExit { kExitOk = 0, kExitUsage = 2, kExitBadPicture = 3 };
+
+// Runs the tool on its arguments (without the program name).
+int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace pw

@@ -1,0 +1,80 @@
+#include "MatchTranscript.h"
+
+namespace pw {
+
+namespace {
+
+std::string withNewlines(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Each time the whole text is replaced: an empty line, then the new text.
+// Each append: its lines.
+class TranscriptView : public BattleView {
+public:
+    std::string transcript;
+    bool drainPending = false;
+    bool decided = false;
+
+    void setMessage(const std::string& text) override
+    {
+        if (!transcript.empty() && transcript.back() != '\n')
+            transcript += '\n';
+        transcript += '\n';
+        transcript += withNewlines(text);
+    }
+    void appendMessage(const std::string& text) override { transcript += withNewlines(text + kCrLf); }
+    void showHitMark(const HitMark&, PlayerSlot) override {}
+    void hideHitMark() override {}
+    void beep() override {}
+    void startDrain() override { drainPending = true; }
+    void stopBattleTimers() override { drainPending = false; }
+    void startEndOfMatchTimer() override { decided = true; }
+};
+
+}  // namespace
+
+MatchOutcome playWholeMatch(GameStore& store, RandomSource& random)
+{
+    TranscriptView view;
+    BattleSequencer sequencer(store, random, view);
+    sequencer.Start();
+    MatchOutcome outcome;
+    // 20 turns of two attacks of six phases each, plus the deciding step:
+    // a match that goes on longer than this is a fault in the rules.
+    constexpr int kStepLimit = (kTurnLimit + 1) * 12 + 1;
+    while (!view.decided && outcome.steps < kStepLimit) {
+        sequencer.Step();
+        ++outcome.steps;
+        if (view.drainPending) {
+            view.drainPending = false;
+            sequencer.FinishDrain();
+        }
+    }
+    outcome.transcript = view.transcript;
+    if (view.decided) {
+        const auto& hp0 = store.status[0].hp;
+        const auto& hp1 = store.status[1].hp;
+        if (hp1 < 1)
+            outcome.winner = 0;
+        else if (hp0 < 1)
+            outcome.winner = 1;
+        else
+            outcome.winner = hp0 >= hp1 ? 0 : 1;
+    }
+    return outcome;
+}
+
+}  // namespace pw

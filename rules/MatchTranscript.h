@@ -1,0 +1,21 @@
+#pragma once
+// Plays a whole match at once, without timers: every drain ends at once and
+// the texts of the message box are collected in the order they were shown.
+
+#include "BattleSequencer.h"
+
+#include <string>
+
+namespace pw {
+
+struct MatchOutcome {
+    std::string transcript;  // what the message box showed, CRLF as "\n"
+    int winner = -1;         // slot of the winner, -1 if the match never ended
+    int steps = 0;
+};
+
+// Runs Start and then Step until a winner is declared, with the two warriors
+// and names already in the store.
+MatchOutcome playWholeMatch(GameStore& store, RandomSource& random);
+
+}  // namespace pw

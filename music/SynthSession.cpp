@@ -1,0 +1,172 @@
+#include "SynthSession.h"
+
+#include <fluidsynth.h>
+
+#ifdef PW_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace pw::music {
+
+namespace {
+
+#ifdef PW_HAVE_ALSA
+// ALSA prints its own complaints (no sound card, unknown device) straight to
+// the terminal; the game runs silent without a word instead.
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+bool isRegularFile(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::vector<std::string> defaultSoundFontPaths()
+{
+    return {
+        "/usr/share/sounds/sf2/default-GM.sf2",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/soundfonts/default.sf2",
+        "/usr/share/soundfonts/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf3/default-GM.sf3",
+    };
+}
+
+void quietAudioLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* wanted = std::getenv("PW_MUSIC_LOG");
+        if (wanted && *wanted && std::strcmp(wanted, "0") != 0) return;
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, nullptr, nullptr);
+#ifdef PW_HAVE_ALSA
+        snd_lib_error_set_handler(ignoreAlsaMessage);
+#endif
+    });
+}
+
+std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const SynthOptions& options,
+                                                 OpenFailure& failure)
+{
+    quietAudioLibraries();
+    failure = OpenFailure::None;
+    if (!isRegularFile(path)) {
+        failure = OpenFailure::FileNotFound;
+        return nullptr;
+    }
+    // The player takes any path and fails only once it plays: look first.
+    if (!fluid_is_midifile(path.c_str())) {
+        failure = OpenFailure::NotMidiFile;
+        return nullptr;
+    }
+
+    std::unique_ptr<SynthSession> s(new SynthSession);
+    s->settings_ = new_fluid_settings();
+    if (!s->settings_) {
+        failure = OpenFailure::SynthFailure;
+        return nullptr;
+    }
+    // Only the instruments a piece selects are read from the sound font, which
+    // keeps opening a large General MIDI font to a few tens of milliseconds.
+    fluid_settings_setint(s->settings_, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setnum(s->settings_, "synth.sample-rate", options.sampleRate);
+    if (!options.audioDriver.empty()
+        && fluid_settings_setstr(s->settings_, "audio.driver", options.audioDriver.c_str()) != FLUID_OK) {
+        failure = OpenFailure::NoAudioDevice;
+        return nullptr;
+    }
+    if (!options.audioDevice.empty()) {
+        char* driver = nullptr;
+        if (fluid_settings_dupstr(s->settings_, "audio.driver", &driver) == FLUID_OK && driver) {
+            const std::string key = std::string("audio.") + driver + ".device";
+            fluid_free(driver);
+            fluid_settings_setstr(s->settings_, key.c_str(), options.audioDevice.c_str());
+        }
+    }
+
+    s->synth_ = new_fluid_synth(s->settings_);
+    if (!s->synth_) {
+        failure = OpenFailure::SynthFailure;
+        return nullptr;
+    }
+    bool haveFont = false;
+    for (const std::string& font : options.soundFontPaths) {
+        if (isRegularFile(font) && fluid_synth_sfload(s->synth_, font.c_str(), 1) != FLUID_FAILED) {
+            haveFont = true;
+            break;
+        }
+    }
+    if (!haveFont) {
+        failure = OpenFailure::NoSoundFont;
+        return nullptr;
+    }
+
+    s->player_ = new_fluid_player(s->synth_);
+    if (!s->player_) {
+        failure = OpenFailure::SynthFailure;
+        return nullptr;
+    }
+    if (fluid_player_add(s->player_, path.c_str()) != FLUID_OK) {
+        failure = OpenFailure::NotMidiFile;
+        return nullptr;
+    }
+
+    if (options.backend == AudioBackend::SystemDevice) {
+        s->driver_ = new_fluid_audio_driver(s->settings_, s->synth_);
+        if (!s->driver_) {
+            failure = OpenFailure::NoAudioDevice;
+            return nullptr;
+        }
+    }
+    return s;
+}
+
+SynthSession::~SynthSession()
+{
+    // The audio thread goes first, so nothing renders what is being freed.
+    if (driver_) delete_fluid_audio_driver(driver_);
+    if (player_) {
+        fluid_player_stop(player_);
+        delete_fluid_player(player_);
+    }
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+}
+
+bool SynthSession::playFromStart()
+{
+    fluid_player_stop(player_);
+    fluid_synth_all_sounds_off(synth_, -1);
+    if (fluid_player_seek(player_, 0) != FLUID_OK) return false;
+    return fluid_player_play(player_) == FLUID_OK;
+}
+
+void SynthSession::stop()
+{
+    fluid_player_stop(player_);
+    fluid_synth_all_sounds_off(synth_, -1);
+}
+
+bool SynthSession::playing() const
+{
+    return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+}
+
+bool SynthSession::render(int frames, float* left, float* right)
+{
+    if (driver_ || frames < 0 || !left || !right) return false;
+    return fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+}
+
+}  // namespace pw::music

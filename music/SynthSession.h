@@ -1,0 +1,73 @@
+#pragma once
+// One open piece of music: a FluidSynth synthesizer with a General MIDI sound
+// font, a MIDI file player on it and, when it plays to the speakers, an audio
+// driver that pulls the sound (and with it the player) along. The command
+// layer keeps one session per alias.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fluidsynth/types.h>
+
+namespace pw::music {
+
+enum class AudioBackend {
+    SystemDevice,  // FluidSynth's audio driver plays to the system's default output
+    Offline,       // nothing plays; the owner pulls samples with render()
+};
+
+struct SynthOptions {
+    AudioBackend backend = AudioBackend::SystemDevice;
+    // Tried in order; the first that loads is used.
+    std::vector<std::string> soundFontPaths;
+    // FluidSynth's audio driver and device names; "" keeps its defaults.
+    std::string audioDriver;
+    std::string audioDevice;
+    double sampleRate = 44100.0;
+};
+
+// Where Debian and other systems put a General MIDI sound font, the Debian
+// default link first.
+std::vector<std::string> defaultSoundFontPaths();
+
+// Turns FluidSynth's log (and the ALSA library's messages under it) off for
+// the whole process, unless the environment variable PW_MUSIC_LOG is set to
+// anything but "" or "0". Safe to call more than once.
+void quietAudioLibraries();
+
+enum class OpenFailure { None, FileNotFound, NotMidiFile, NoSoundFont, NoAudioDevice, SynthFailure };
+
+class SynthSession {
+public:
+    // Opens path ready to play from its beginning; on failure returns null and
+    // says why in failure. Never throws for a bad file or a missing device.
+    static std::unique_ptr<SynthSession> open(const std::string& path, const SynthOptions& options,
+                                              OpenFailure& failure);
+    ~SynthSession();
+    SynthSession(const SynthSession&) = delete;
+    SynthSession& operator=(const SynthSession&) = delete;
+
+    // Starts the piece again from its first tick, whether it was playing,
+    // stopped or had played to its end.
+    bool playFromStart();
+    // Stops the player and silences every voice at once.
+    void stop();
+    // True while the player has not reached its end and was not stopped.
+    bool playing() const;
+
+    bool offline() const { return driver_ == nullptr; }
+    // Offline sessions only: synthesises frames of stereo sound into left and
+    // right (each at least frames long), moving the player on by as much.
+    bool render(int frames, float* left, float* right);
+
+private:
+    SynthSession() = default;
+
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_player_t* player_ = nullptr;
+    fluid_audio_driver_t* driver_ = nullptr;
+};
+
+}  // namespace pw::music

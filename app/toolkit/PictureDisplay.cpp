@@ -18,6 +18,7 @@ bool PictureDisplay::loadPicture(const QString& path)
 {
     path_ = path;
     image_ = QImage();
+    decodedAt_ = QSize();
     if (path.isEmpty()) {
         update();
         return true;
@@ -37,6 +38,7 @@ bool PictureDisplay::loadPicture(const QString& path)
         return readable;
     }
     decode();
+    update();
     if (image_.isNull())
         path_.clear();
     return !image_.isNull();
@@ -47,29 +49,35 @@ void PictureDisplay::clearPicture()
     loadPicture(QString());
 }
 
-void PictureDisplay::decode()
+const QImage& PictureDisplay::image() const
+{
+    if (!path_.isEmpty() && decodedAt_ != contentsRect().size())
+        decode();
+    return image_;
+}
+
+void PictureDisplay::decode() const
 {
     image_ = QImage();
     const QSize target = contentsRect().size();
+    decodedAt_ = target;
     if (!path_.isEmpty() && !target.isEmpty()) {
         QImageReader reader(path_);
         reader.setScaledSize(target);  // stretched: the aspect ratio is not kept
         image_ = reader.read();
     }
-    update();
 }
 
 void PictureDisplay::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    if (!path_.isEmpty() && image_.size() != contentsRect().size())
-        decode();
+    update();  // decoded again at the new size when next painted
 }
 
 void PictureDisplay::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);  // the border
-    if (image_.isNull())
+    if (image().isNull())
         return;
     QPainter painter(this);
     painter.drawImage(contentsRect(), image_);

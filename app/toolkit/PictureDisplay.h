@@ -21,20 +21,22 @@ public:
     bool loadPicture(const QString& path);
     void clearPicture();
 
-    bool hasPicture() const { return !image_.isNull(); }
+    bool hasPicture() const { return !image().isNull(); }
     QString picturePath() const { return path_; }
-    // The decoded picture, at most the display's inner size.
-    const QImage& image() const { return image_; }
+    // The decoded picture at the display's inner size (decoded on first use
+    // after a load or a resize).
+    const QImage& image() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void decode();
+    void decode() const;
 
     QString path_;
-    QImage image_;
+    mutable QImage image_;
+    mutable QSize decodedAt_;  // the inner size image_ was decoded for
 };
 
 }  // namespace pw

@@ -62,7 +62,7 @@ int writeReply(char* reply, int replyLength, const std::string& text)
         std::memcpy(reply, text.data(), n);
         reply[n] = '\0';
     }
-    const bool fits = replyLength > 0 && text.size() < static_cast<std::size_t>(replyLength);
+    const bool fits = reply && replyLength > 0 && text.size() < static_cast<std::size_t>(replyLength);
     return (fits || text.empty()) ? mci::kOk : mci::kReplyTooShort;
 }
 

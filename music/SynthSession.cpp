@@ -6,9 +6,11 @@
 #include <alsa/asoundlib.h>
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -26,6 +28,51 @@ bool isRegularFile(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The player reads a file only once it plays, and then gives up on a broken
+// one without a word; so the chunk layout is checked up front: a "MThd"
+// header of format 0, 1 or 2 with at least one track, and every track chunk
+// it announces complete within the file.
+bool isCompleteMidiFile(const std::string& path)
+{
+    constexpr std::uintmax_t kLargest = 16u << 20;  // far beyond any game music
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size < 14 || size > kLargest) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> b(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) return false;
+
+    auto be = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + i];
+        return v;
+    };
+    if (std::memcmp(b.data(), "MThd", 4) != 0 || be(4, 4) < 6) return false;
+    const std::uint32_t format = be(8, 2), tracks = be(10, 2), division = be(12, 2);
+    if (format > 2 || tracks == 0 || division == 0) return false;
+    std::size_t at = 8 + be(4, 4);
+    for (std::uint32_t found = 0; found < tracks;) {
+        if (at + 8 > b.size()) return false;
+        const std::uint32_t length = be(at + 4, 4);
+        const bool isTrack = std::memcmp(&b[at], "MTrk", 4) == 0;
+        at += 8;
+        if (length > b.size() - at) return false;
+        at += length;
+        if (isTrack) ++found;  // other chunk kinds are skipped
+    }
+    return true;
+}
+
+// Only SoundFont files ("RIFF" .... "sfbk") go to the synthesizer: other
+// files would reach loaders that complain on the terminal.
+bool isSoundFontFile(const std::string& path)
+{
+    if (!isRegularFile(path)) return false;
+    char head[12] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
 }
 
 }  // namespace
@@ -65,8 +112,7 @@ std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const 
         failure = OpenFailure::FileNotFound;
         return nullptr;
     }
-    // The player takes any path and fails only once it plays: look first.
-    if (!fluid_is_midifile(path.c_str())) {
+    if (!isCompleteMidiFile(path) || !fluid_is_midifile(path.c_str())) {
         failure = OpenFailure::NotMidiFile;
         return nullptr;
     }
@@ -102,7 +148,7 @@ std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const 
     }
     bool haveFont = false;
     for (const std::string& font : options.soundFontPaths) {
-        if (isRegularFile(font) && fluid_synth_sfload(s->synth_, font.c_str(), 1) != FLUID_FAILED) {
+        if (isSoundFontFile(font) && fluid_synth_sfload(s->synth_, font.c_str(), 1) != FLUID_FAILED) {
             haveFont = true;
             break;
         }

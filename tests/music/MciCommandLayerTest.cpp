@@ -1,0 +1,258 @@
+// The command strings of the music, carried out by the real synthesizer
+// rendering offline: no audio device needed, and faster than real time.
+#include "BattleTheme.h"
+#include "MciCommandLayer.h"
+#include "MusicTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace pw {
+namespace {
+
+using testing::peak;
+
+constexpr int kRate = 44100;
+constexpr float kAudible = 0.01f;    // about -40 dB
+constexpr float kSilent = 0.0005f;   // about -66 dB
+
+class OfflineMusic : public ::testing::Test {
+protected:
+    static MciLayerOptions offline()
+    {
+        MciLayerOptions o;
+        o.backend = music::AudioBackend::Offline;
+        return o;
+    }
+
+    std::string status(const std::string& alias)
+    {
+        char reply[16];
+        std::memset(reply, '#', sizeof reply);
+        const int result = layer.send("status " + alias + " mode", reply, sizeof reply);
+        return result == mci::kOk ? std::string(reply) : "error " + std::to_string(result);
+    }
+
+    // The loudest sample of the next stretch of sound.
+    float renderPeak(const std::string& alias, double seconds)
+    {
+        std::vector<float> left, right;
+        EXPECT_EQ(mci::kOk, layer.renderOffline(alias, static_cast<int>(seconds * kRate), left, right));
+        return peak(left, right);
+    }
+
+    // Renders in quarter seconds until the piece reports "stopped"; the time
+    // it took, or a negative number when it still plays after limit seconds.
+    double renderUntilStopped(const std::string& alias, double limit)
+    {
+        for (double t = 0; t < limit; t += 0.25) {
+            if (status(alias) == "stopped") return t;
+            renderPeak(alias, 0.25);
+        }
+        return -1;
+    }
+
+    std::string openCommand(const std::string& path, const std::string& alias = "midifile")
+    {
+        return "open \"" + path + "\" type sequencer alias " + alias;
+    }
+
+    testing::ScratchFolder scratch;
+    MciCommandLayer layer{offline()};
+};
+
+TEST_F(OfflineMusic, OurBattleThemeSoundsUntilStoppedAndAgainFromTheStart)
+{
+    ASSERT_EQ(mci::kOk, layer.send(openCommand(testing::sourceMusicFile()), nullptr, 0));
+    EXPECT_EQ("stopped", status("midifile"));  // opened, not yet started
+    EXPECT_LT(renderPeak("midifile", 0.5), kSilent);
+
+    ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+    EXPECT_EQ("playing", status("midifile"));
+    EXPECT_GT(renderPeak("midifile", 3.0), kAudible);
+    EXPECT_EQ("playing", status("midifile"));
+
+    ASSERT_EQ(mci::kOk, layer.send("stop midifile ", nullptr, 0));
+    EXPECT_EQ("stopped", status("midifile"));
+    renderPeak("midifile", 2.0);  // what is left of the reverberation
+    EXPECT_LT(renderPeak("midifile", 1.0), kSilent);
+
+    ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+    EXPECT_EQ("playing", status("midifile"));
+    EXPECT_GT(renderPeak("midifile", 2.0), kAudible);
+
+    ASSERT_EQ(mci::kOk, layer.send("close midifile", nullptr, 0));
+    EXPECT_EQ(0u, layer.openCount());
+    EXPECT_EQ("error 263", status("midifile"));
+    std::vector<float> left, right;
+    EXPECT_EQ(mci::kAliasNotOpen, layer.renderOffline("midifile", 64, left, right));
+}
+
+TEST_F(OfflineMusic, APieceThatPlayedToItsEndReportsStoppedAndStartsAgainFromZero)
+{
+    const std::string piece = scratch.write("short.mid", testing::shortPiece());
+    ASSERT_EQ(mci::kOk, layer.send(openCommand(piece), nullptr, 0));
+    ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+
+    EXPECT_GT(renderPeak("midifile", 0.25), kAudible);  // the note at the start
+    renderPeak("midifile", 1.0);
+    EXPECT_LT(renderPeak("midifile", 0.25), kAudible);  // its rest
+
+    // From the middle of the rest, back to the note.
+    ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+    EXPECT_GT(renderPeak("midifile", 0.25), kAudible);
+
+    const double endedAfter = renderUntilStopped("midifile", 10.0);
+    ASSERT_GE(endedAfter, 1.5) << "the two-second piece never reported its end";
+    EXPECT_LT(renderPeak("midifile", 0.5), kSilent);
+
+    // Only the note at the very beginning sounds, so sound now proves that
+    // the piece began again from its first tick.
+    ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+    EXPECT_EQ("playing", status("midifile"));
+    EXPECT_GT(renderPeak("midifile", 0.25), kAudible);
+    EXPECT_GE(renderUntilStopped("midifile", 10.0), 1.5);
+}
+
+TEST_F(OfflineMusic, SeveralAliasesPlayAndCloseIndependently)
+{
+    const std::string piece = scratch.write("short.mid", testing::shortPiece());
+    ASSERT_EQ(mci::kOk, layer.send(openCommand(testing::sourceMusicFile(), "Theme"), nullptr, 0));
+    ASSERT_EQ(mci::kOk, layer.send(openCommand(piece, "jingle"), nullptr, 0));
+    EXPECT_EQ(mci::kAliasInUse, layer.send(openCommand(piece, "THEME"), nullptr, 0));
+    EXPECT_EQ(2u, layer.openCount());
+
+    ASSERT_EQ(mci::kOk, layer.send("PLAY theme FROM 0", nullptr, 0));  // names and keywords in any case
+    EXPECT_EQ("playing", status("theme"));
+    EXPECT_EQ("stopped", status("jingle"));
+
+    ASSERT_EQ(mci::kOk, layer.send("close jingle", nullptr, 0));
+    EXPECT_EQ(1u, layer.openCount());
+    EXPECT_EQ("error 263", status("jingle"));
+    EXPECT_EQ("playing", status("theme"));
+    EXPECT_GT(renderPeak("theme", 2.0), kAudible);
+}
+
+TEST_F(OfflineMusic, UnknownAliasAnswers263ToEveryCommand)
+{
+    for (const char* command : {"play midifile from 0", "stop midifile ", "close midifile", "status midifile mode"})
+        EXPECT_EQ(mci::kAliasNotOpen, layer.send(command, nullptr, 0)) << command;
+}
+
+TEST_F(OfflineMusic, BadCommandsAreRefusedAndChangeNothing)
+{
+    const std::string text = scratch.writeText("notes.mid", "this is only text, not music\n");
+    const std::string cutHeader = scratch.write("cut header.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0});
+    std::vector<std::uint8_t> theme = midi::composeBattleTheme();
+    theme.resize(theme.size() / 2);
+    const std::string cutTracks = scratch.write("cut tracks.mid", theme);
+    const std::string blanks = scratch.path("F Wind.mid");
+    std::filesystem::copy_file(testing::sourceMusicFile(), blanks);
+    ASSERT_EQ(mci::kOk, layer.send(openCommand(testing::sourceMusicFile(), "open1"), nullptr, 0));
+
+    struct Case {
+        std::string command;
+        int expected;
+    };
+    const Case cases[] = {
+        {openCommand(scratch.path("missing.mid")), mci::kFileNotFound},
+        {openCommand(""), mci::kFileNotFound},
+        {openCommand(text), mci::kNotMidiFile},
+        {openCommand(cutHeader), mci::kNotMidiFile},
+        {openCommand(cutTracks), mci::kNotMidiFile},
+        {openCommand(scratch.path("")), mci::kFileNotFound},  // a folder
+        {"open " + blanks + " type sequencer alias midifile", mci::kBadWord},  // blanks need quotes
+        {"open \"" + blanks + " type sequencer alias midifile", mci::kBadWord},  // quote left open
+        {"open \"" + blanks + "\"type sequencer alias midifile", mci::kBadWord},
+        {"open \"" + blanks + "\" alias midifile", mci::kBadWord},
+        {"open \"" + blanks + "\" type sequencer alias", mci::kBadWord},
+        {"open \"" + blanks + "\" type sequencer type sequencer", mci::kBadWord},
+        {"open \"" + blanks + "\" type waveaudio alias midifile", mci::kUnsupported},
+        {"pause open1", mci::kUnknownCommand},
+        {"", mci::kUnknownCommand},
+        {"   ", mci::kUnknownCommand},
+        {"\"play\" open1 from 0", mci::kUnknownCommand},
+        {"play open1", mci::kBadWord},
+        {"play open1 from 0 wait", mci::kBadWord},
+        {"play open1 from 5", mci::kUnsupported},
+        {"stop", mci::kBadWord},
+        {"close open1 now", mci::kBadWord},
+        {"status open1", mci::kBadWord},
+        {"status open1 position", mci::kUnsupported},
+    };
+    for (const Case& c : cases) {
+        char reply[8] = "keep";
+        EXPECT_EQ(c.expected, layer.send(c.command, reply, sizeof reply)) << c.command;
+        EXPECT_STREQ("keep", reply) << c.command;
+        EXPECT_EQ(1u, layer.openCount()) << c.command;
+    }
+    EXPECT_EQ("stopped", status("open1"));
+
+    // The quoted form of the same path opens.
+    EXPECT_EQ(mci::kOk, layer.send(openCommand(blanks), nullptr, 0));
+    EXPECT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+    EXPECT_GT(renderPeak("midifile", 2.0), kAudible);
+}
+
+TEST_F(OfflineMusic, TheReplyIsCutToItsBuffer)
+{
+    ASSERT_EQ(mci::kOk, layer.send(openCommand(testing::sourceMusicFile()), nullptr, 0));
+
+    char reply[12];
+    std::memset(reply, '#', sizeof reply);
+    EXPECT_EQ(mci::kReplyTooShort, layer.send("status midifile mode", reply, 4));
+    EXPECT_EQ(std::string("sto\0########", 12), std::string(reply, 12));
+
+    std::memset(reply, '#', sizeof reply);
+    EXPECT_EQ(mci::kReplyTooShort, layer.send("status midifile mode", reply, 0));
+    EXPECT_EQ(mci::kReplyTooShort, layer.send("status midifile mode", nullptr, 15));
+    EXPECT_EQ(std::string(12, '#'), std::string(reply, 12));
+
+    EXPECT_EQ(mci::kOk, layer.send("status midifile mode", reply, 8));  // "stopped" and its NUL fit exactly
+    EXPECT_EQ(std::string("stopped\0####", 12), std::string(reply, 12));
+
+    // The battle window's check: 16 blanks, length 15.
+    char check[17] = "                ";
+    EXPECT_EQ(mci::kOk, layer.send("status midifile mode", check, 15));
+    EXPECT_STREQ("stopped", check);
+    EXPECT_EQ(' ', check[15]);
+
+    // Commands without a reply clear the buffer.
+    std::memset(reply, '#', sizeof reply);
+    EXPECT_EQ(mci::kOk, layer.send("play midifile from 0", reply, sizeof reply));
+    EXPECT_EQ('\0', reply[0]);
+}
+
+TEST(MusicSetUp, MissingSoundFontOrAudioDeviceFailsTheOpenCleanly)
+{
+    testing::ScratchFolder scratch;
+    const std::string fakeFont = scratch.writeText("fake.sf2", "RIFF but not really");
+    const std::string open = "open \"" + testing::sourceMusicFile() + "\" type sequencer alias midifile";
+
+    MciLayerOptions noFont;
+    noFont.backend = music::AudioBackend::Offline;
+    noFont.soundFontPaths = {scratch.path("none.sf2"), fakeFont};
+    MciCommandLayer withoutFont(noFont);
+    EXPECT_EQ(mci::kNoSoundFont, withoutFont.send(open, nullptr, 0));
+    EXPECT_EQ(0u, withoutFont.openCount());
+
+    // The first font that loads wins.
+    noFont.soundFontPaths.push_back(music::defaultSoundFontPaths().front());
+    MciCommandLayer laterFont(noFont);
+    EXPECT_EQ(mci::kOk, laterFont.send(open, nullptr, 0));
+
+    // An audio device that no machine has; a driver FluidSynth does not know.
+    for (const auto& [driver, device] : {std::pair<std::string, std::string>{"alsa", "pw_no_such_device"},
+                                         {"no_such_driver", ""}}) {
+        MciLayerOptions o;
+        o.audioDriver = driver;
+        o.audioDevice = device;
+        MciCommandLayer toDevice(o);
+        EXPECT_EQ(mci::kNoAudioDevice, toDevice.send(open, nullptr, 0)) << driver;
+        EXPECT_EQ(mci::kAliasNotOpen, toDevice.send("status midifile mode", nullptr, 0));
+    }
+}
+
+}  // namespace
+}  // namespace pw

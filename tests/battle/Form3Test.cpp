@@ -4,6 +4,7 @@
 #include "AutoSizeLabel.h"
 #include "Form3.h"
 #include "GameLook.h"
+#include "Module_PlayBGM.h"
 #include "PictureDisplay.h"
 #include "ScriptedRandom.h"
 #include "SystemHooks.h"
@@ -443,4 +444,48 @@ TEST_F(BattleWindow, UnreadablePictureLeavesItsDisplayEmpty)
     EXPECT_FALSE(form->imgPic(0)->hasPicture());
     EXPECT_TRUE(form->imgPic(1)->hasPicture());
     EXPECT_EQ(data(0), QStringLiteral(" PLAYER1"));
+}
+
+// The window's own music path, through the game's PlayBGM and its
+// command-string seam: no audio is touched.
+TEST(BattleWindowMusic, StartLoopAndCloseSendTheCommandStrings)
+{
+    GameStore store;
+    store.typeTable.build();
+    store.status[0] = {7, 1000, 300, 200, 300, 250, 1};
+    store.status[1] = {7, 1000, 300, 200, 300, 200, 0};
+    store.playerName = {"PLAYER1", "PLAYER2"};
+    std::vector<std::string> sent;
+    std::string statusReply = "playing";
+    setMciSenderForTesting([&](const std::string& command, char* reply, int length) {
+        sent.push_back(command);
+        if (reply && length >= 7)
+            std::copy(statusReply.begin(), statusReply.end(), reply);
+        return 0;
+    });
+    int ends = 0;
+    auto oldEnd = setEndProgramHandler([&] { ++ends; });
+    ScriptedRandom dice;
+    auto* form = new Form3(store, &dice);  // the game's own music functions
+
+    form->CmdStart_Click();
+    const std::vector<std::string> started = {
+        "stop midifile ", "close midifile",
+        "open \"" + Form3::AppFolder() + "F_Wind.mid\" type sequencer alias midifile", "play midifile from 0"};
+    EXPECT_EQ(sent, started);
+
+    sent.clear();
+    form->BGM_Check_Timer();  // still playing: only the question
+    statusReply = "stopped";
+    form->BGM_Check_Timer();  // played to its end: from the top again
+    EXPECT_EQ(sent, (std::vector<std::string>{"status midifile mode", "status midifile mode", "play midifile from 0"}));
+
+    sent.clear();
+    form->close();
+    EXPECT_EQ(sent, (std::vector<std::string>{"stop midifile ", "close midifile"}));
+    EXPECT_EQ(ends, 1);
+
+    setMciSenderForTesting(nullptr);
+    setEndProgramHandler(oldEnd);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

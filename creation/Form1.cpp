@@ -1,0 +1,183 @@
+#include "Form1.h"
+
+#include "DeriveWarrior.h"
+#include "Form2.h"
+#include "MessageBox.h"
+#include "PictureDisplay.h"
+#include "StatusBoxText.h"
+#include "SystemHooks.h"
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+#include <utility>
+
+namespace pw {
+
+namespace {
+
+constexpr int kOuterWidth = 480;
+constexpr int kOuterHeight = 360;
+
+Form1::BattleOpener& battleOpener()
+{
+    static Form1::BattleOpener opener;
+    return opener;
+}
+
+// Why a picture could not be read, in the player's words.
+QString reasonText(PictureError error)
+{
+    switch (error) {
+    case PictureError::NotFound: return QStringLiteral("ファイルが見つかりません。");
+    case PictureError::NotAFile: return QStringLiteral("通常のファイルではありません。");
+    case PictureError::Unreadable: return QStringLiteral("ファイルを開けません。");
+    case PictureError::NotAPicture: return QStringLiteral("BMP・GIF・JPEG・ICO の画像ではありません。");
+    case PictureError::Truncated: return QStringLiteral("ファイルが途中で切れています。");
+    case PictureError::Corrupt: return QStringLiteral("画像のデータが壊れています。");
+    case PictureError::TooLarge: return QStringLiteral("画像が大きすぎます。");
+    case PictureError::None: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString gameVersion()
+{
+    return QStringLiteral(PW_GAME_VERSION);
+}
+
+Form1::BattleOpener Form1::setBattleOpener(BattleOpener opener)
+{
+    return std::exchange(battleOpener(), std::move(opener));
+}
+
+Form1::Form1(GameStore& store) : GameWindow(kOuterWidth, kOuterHeight), store_(store)
+{
+    Form_Load();
+}
+
+void Form1::Form_Load()
+{
+    battleStarted_ = false;
+    setOuterSize(kOuterWidth, kOuterHeight);
+    setWindowTitle(QStringLiteral("るみなすてら Ver") + gameVersion() + QStringLiteral(" 戦士作成モード"));
+    PrintAt(20, 270, QStringLiteral("るみなすてらVer") + gameVersion(), 18, 9);
+    PrintAt(200, 300, QStringLiteral("© 2026 Picture Warriors"), 18, 9);
+
+    const std::array<QString, 2> selectCaptions = {QStringLiteral("１Ｐ画像選択(&S)"), QStringLiteral("２Ｐ画像選択(&K)")};
+    const std::array<QString, 2> statusCaptions = {QStringLiteral("ステータス表示(&D)"),
+                                                   QStringLiteral("ステータス表示(&L)")};
+    // Created in reading order, which is also the order Tab walks them.
+    for (PlayerSlot i = 0; i < 2; ++i) {
+        const int dx = 240 * i;
+        PicName[i] = new QLineEdit(this);
+        PicName[i]->setReadOnly(true);
+        PicName[i]->setGeometry(24 + dx, 24, 160, 18);
+
+        CmdSelPic[i] = new QPushButton(selectCaptions[i], this);
+        CmdSelPic[i]->setGeometry(48 + dx, 54, 105, 25);
+        connect(CmdSelPic[i], &QPushButton::clicked, this, [this, i] { CmdSelPic_Click(i); });
+
+        ImagePic[i] = new PictureDisplay(this);
+        ImagePic[i]->setGeometry(44 + dx, 94, 120, 120);
+
+        CmdStatus[i] = new QPushButton(statusCaptions[i], this);
+        CmdStatus[i]->setGeometry(48 + dx, 234, 105, 25);
+        connect(CmdStatus[i], &QPushButton::clicked, this, [this, i] { CmdStatus_Click(i); });
+    }
+    CmdStart = new QPushButton(QStringLiteral("対戦開始(&B)"), this);
+    CmdStart->setGeometry(184, 130, 80, 40);
+    connect(CmdStart, &QPushButton::clicked, this, [this] { CmdStart_Click(); });
+
+    // The warriors are read from their pictures laid over this window's
+    // background colour; DeriveWarrior does that off screen, so no hidden
+    // drawing surface is needed here.
+    store_.typeTable.build();
+}
+
+void Form1::CmdSelPic_Click(PlayerSlot slot)
+{
+    {
+        Form2 chooser(this, store_);
+        chooser.exec();
+    }
+    if (store_.selectedFile.empty())
+        return;
+    store_.picturePath[slot] = store_.selectedFile;
+    const QString path = QString::fromStdString(store_.selectedFile);
+    PicName[slot]->setText(path);
+    // A file that cannot be read as a picture leaves the preview empty; the
+    // status and start buttons say why.
+    ImagePic[slot]->loadPicture(path);
+    ImagePic[slot]->repaint();
+}
+
+void Form1::warnNoPicture()
+{
+    showMessageBox(this, QStringLiteral("画像ファイルを選択して下さい。"), QStringLiteral("画像が選択されていません。"),
+                   MessageIcon::Exclamation);
+}
+
+bool Form1::deriveSlot(PlayerSlot slot, WarriorStatus& status)
+{
+    const std::string& path = store_.picturePath[slot];
+    const QColor back = palette().color(QPalette::Window);
+    const DeriveResult result = DeriveWarrior(path, makeRgb(back.red(), back.green(), back.blue()));
+    if (!result.ok()) {
+        showMessageBox(this,
+                       QString::fromStdString(path) + QStringLiteral("\rこのファイルは画像として読み込めません。\r") +
+                           reasonText(result.picture.error),
+                       QStringLiteral("エラー"), MessageIcon::Exclamation);
+        return false;
+    }
+    status = result.status();
+    return true;
+}
+
+void Form1::CmdStatus_Click(PlayerSlot slot)
+{
+    if (store_.picturePath[slot].empty()) {
+        warnNoPicture();
+        return;
+    }
+    WarriorStatus status;
+    if (!deriveSlot(slot, status))
+        return;
+    const std::string text = statusBoxText(store_.picturePath[slot], status, store_.typeTable);
+    showMessageBox(this, QString::fromStdString(text), QStringLiteral("ステータス"), MessageIcon::Information);
+}
+
+void Form1::CmdStart_Click()
+{
+    if (store_.picturePath[0].empty() || store_.picturePath[1].empty()) {
+        warnNoPicture();
+        return;
+    }
+    // Both are read before anything is stored: a picture that cannot be read
+    // leaves the store and this window as they were.
+    std::array<WarriorStatus, 2> warriors;
+    for (PlayerSlot i = 0; i < 2; ++i) {
+        if (!deriveSlot(i, warriors[static_cast<std::size_t>(i)]))
+            return;
+    }
+    store_.status = warriors;
+    store_.playerName[0] = "PLAYER1";
+    store_.playerName[1] = "PLAYER2";
+    battleStarted_ = true;
+    close();
+    if (battleOpener())
+        battleOpener()(store_);
+}
+
+void Form1::Form_Unload()
+{
+    // Closed by the player: the game ends. Closed by the start button: the
+    // battle window takes over.
+    if (!battleStarted_)
+        endProgram();
+}
+
+}  // namespace pw

@@ -1,0 +1,195 @@
+#include "Form2.h"
+
+#include "MessageBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pw {
+
+namespace {
+
+bool endsInPictureExtension(const QString& text)
+{
+    const QString tail = text.right(3).toLower();
+    return tail == QLatin1String("bmp") || tail == QLatin1String("gif") || tail == QLatin1String("jpg") ||
+           tail == QLatin1String("ico");
+}
+
+}  // namespace
+
+Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      store_(store),
+      drives_(drives ? drives() : systemDrives())
+{
+    setWindowTitle(QStringLiteral("ファイル選択"));
+    setFixedSize(337, 343);
+    setModal(true);
+
+    // Created in tab order: the drive list has the focus when the chooser opens.
+    Drive1 = new QComboBox(this);
+    Drive1->setGeometry(8, 8, 321, 20);
+    for (const DriveInfo& drive : drives_)
+        Drive1->addItem(drive.name);
+
+    Dir1 = new FolderList(this);
+    Dir1->setGeometry(8, 32, 321, 90);
+
+    File1 = new FileList(this);
+    File1->setGeometry(8, 128, 321, 114);
+
+    Label1 = new QLabel(QStringLiteral("ファイル名："), this);
+    Label1->move(16, 256);
+    Label1->adjustSize();
+
+    Text1 = new QLineEdit(this);
+    Text1->setGeometry(8, 272, 321, 18);
+
+    Command1 = new QPushButton(QStringLiteral("決定する(&O)"), this);
+    Command1->setGeometry(24, 296, 121, 39);
+    Command2 = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
+    Command2->setGeometry(168, 296, 121, 41);
+    for (QPushButton* button : {Command1, Command2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    setTabOrder(Drive1, Dir1);
+    setTabOrder(Dir1, File1);
+    setTabOrder(File1, Text1);
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, Command2);
+    Label1->setFocusPolicy(Qt::NoFocus);
+
+    // Before any change handler is connected: the process's own drive and
+    // folder, as the lists show them when they are created.
+    const QString start = nearestUsableFolder(QDir::currentPath());
+    shownDrive_ = driveIndexOf(drives_, start);
+    Drive1->setCurrentIndex(shownDrive_);
+    Dir1->setPath(start);
+    File1->setPath(Dir1->path());
+
+    connect(Drive1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index != shownDrive_) {
+            shownDrive_ = index;
+            Drive1_Change();
+        }
+    });
+    connect(Dir1, &FolderList::pathChanged, this, [this] { Dir1_Change(); });
+    connect(File1, &FileList::fileClicked, this, &Form2::File1_Click);
+    connect(File1, &FileList::fileDoubleClicked, this, &Form2::File1_DblClick);
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+
+    Form_Load();
+    Drive1->setFocus();
+}
+
+void Form2::Form_Load()
+{
+    File1->setPattern(QString::fromLatin1(kPicturePattern));
+    if (!store_.lastFolder.empty() && !store_.lastDrive.empty()) {
+        // A remembered drive that is gone or not ready now is passed over
+        // silently, and a remembered folder that is gone opens its nearest
+        // parent that still exists.
+        const int drive = Drive1->findText(QString::fromStdString(store_.lastDrive), Qt::MatchExactly);
+        if (drive >= 0 && isDriveReady(drives_[static_cast<std::size_t>(drive)]))
+            Drive1->setCurrentIndex(drive);
+        Dir1->setPath(QString::fromStdString(store_.lastFolder));
+    }
+    Text1->setText(Dir1->path());
+    store_.selectedFile.clear();
+    Command1->setEnabled(false);
+}
+
+QString Form2::currentFolderOf(const DriveInfo& drive) const
+{
+    // Like every drive, each keeps a current folder of its own: the process's
+    // folder on the drive holding it, the top folder on the others.
+    const QString processFolder = nearestUsableFolder(QDir::currentPath());
+    if (driveIndexOf(drives_, processFolder) == Drive1->currentIndex())
+        return processFolder;
+    return drive.root;
+}
+
+void Form2::Drive1_Change()
+{
+    const int index = Drive1->currentIndex();
+    if (index < 0)
+        return;
+    const DriveInfo& drive = drives_[static_cast<std::size_t>(index)];
+    if (!isDriveReady(drive)) {
+        // The drive list keeps showing the drive; everything else stays on
+        // the previous folder.
+        showMessageBox(this, QStringLiteral("そのドライブは準備ができていません。"), QStringLiteral("エラー"),
+                       MessageIcon::Exclamation);
+        return;
+    }
+    Dir1->setPath(currentFolderOf(drive));
+    File1->setPath(Dir1->path());
+    Text1->setText(Dir1->path());
+    Command1->setEnabled(false);
+}
+
+void Form2::Dir1_Change()
+{
+    File1->setPath(Dir1->path());
+    Text1->setText(Dir1->path());
+    Command1->setEnabled(false);
+}
+
+void Form2::File1_Click(const QString& fileName)
+{
+    const QString folder = File1->path();
+    const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    Text1->setText(folder + separator + fileName);
+    Command1->setEnabled(true);
+}
+
+void Form2::File1_DblClick(const QString& fileName)
+{
+    File1_Click(fileName);
+    Command1_Click();
+}
+
+void Form2::Text1_Change()
+{
+    Command1->setEnabled(endsInPictureExtension(Text1->text()));
+}
+
+void Form2::Command1_Click()
+{
+    store_.selectedFile = Text1->text().toStdString();
+    store_.lastFolder = Dir1->path().toStdString();
+    store_.lastDrive = Drive1->currentText().toStdString();
+    accept();
+}
+
+void Form2::Command2_Click()
+{
+    store_.selectedFile.clear();
+    reject();
+}
+
+void Form2::keyPressEvent(QKeyEvent* event)
+{
+    // Neither button answers Enter or Esc: the player clicks or uses the
+    // access keys. Closing by the frame still cancels.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+}  // namespace pw

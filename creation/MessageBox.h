@@ -1,0 +1,34 @@
+#pragma once
+// Every message box of the creation screen goes through here, so the tests
+// can read what a player would have been shown without a box blocking them.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace pw {
+
+enum class MessageIcon { Exclamation, Information };
+
+struct MessageBoxRequest {
+    QWidget* parent = nullptr;
+    QString text;   // a carriage return alone starts a new line
+    QString title;
+    MessageIcon icon = MessageIcon::Information;
+};
+
+using MessageBoxHandler = std::function<void(const MessageBoxRequest&)>;
+
+// Shows a box with one OK button and waits until the player dismisses it.
+void showMessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon);
+
+// Puts another handler in place of the real box and returns the one it
+// replaces; an empty handler brings the real box back.
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+
+// The text as the box lays it out: CR LF and a lone CR each become a new line.
+QString messageBoxLines(const QString& text);
+
+}  // namespace pw

@@ -1,0 +1,167 @@
+#pragma once
+// What the creation tests share: a folder of fixture files, a recorder for
+// message boxes and the end of the program, and helpers that click the real
+// controls.
+
+#include "Form2.h"
+#include "MessageBox.h"
+#include "SystemHooks.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace pw::test {
+
+// Every message box shown while it lives, instead of a real one.
+class MessageRecorder {
+public:
+    MessageRecorder()
+    {
+        previous_ = setMessageBoxHandler([this](const MessageBoxRequest& request) { boxes.push_back(request); });
+    }
+    ~MessageRecorder() { setMessageBoxHandler(previous_); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<MessageBoxRequest> boxes;
+
+private:
+    MessageBoxHandler previous_;
+};
+
+// Counts calls to endProgram instead of ending the test run.
+class EndRecorder {
+public:
+    EndRecorder() { previous_ = setEndProgramHandler([this] { ++ends; }); }
+    ~EndRecorder() { setEndProgramHandler(previous_); }
+    EndRecorder(const EndRecorder&) = delete;
+    EndRecorder& operator=(const EndRecorder&) = delete;
+    int ends = 0;
+
+private:
+    std::function<void()> previous_;
+};
+
+// Runs with the process's current folder set to another, then puts it back.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder) : saved_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~CurrentFolder() { QDir::setCurrent(saved_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString saved_;
+};
+
+inline bool writePicture(const QString& path, QColor colour, const char* format, int size = 8)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path, format);
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A folder of pictures and of things that only look like pictures:
+//   black.bmp  8x8 black BMP           B.JPG   white JPEG, capital letters
+//   c.gif      not decodable           d.ico   grey icon
+//   e.jpeg, notes.txt, .hidden.bmp     not listed by the chooser
+//   pipe.bmp   a FIFO                  x.jpg/  a folder named like a picture
+//   sub/       with inner.bmp          deeper/ inside sub
+struct FixtureFolder {
+    QTemporaryDir dir;
+    QString root;
+
+    FixtureFolder()
+    {
+        root = QDir(dir.path()).canonicalPath();
+        writePicture(file("black.bmp"), Qt::black, "BMP");
+        writePicture(file("B.JPG"), Qt::white, "JPG");
+        writeBytes(file("c.gif"), QByteArray("GIF89a but not really"));
+        writePicture(file("d.ico"), Qt::gray, "ICO", 16);
+        writePicture(file("e.jpeg"), Qt::white, "JPG");
+        writeBytes(file("notes.txt"), "notes");
+        writeBytes(file(".hidden.bmp"), "x");
+        ::mkfifo(QFile::encodeName(file("pipe.bmp")).constData(), 0600);
+        QDir(root).mkpath(QStringLiteral("x.jpg"));
+        QDir(root).mkpath(QStringLiteral("sub/deeper"));
+        writePicture(file("sub/inner.bmp"), Qt::red, "BMP");
+    }
+    QString file(const QString& name) const { return root + QLatin1Char('/') + name; }
+};
+
+// Drives for a chooser under test: the root, a drive whose top folder is the
+// fixture's sub-folder, and one that is never ready.
+inline std::vector<DriveInfo> fixtureDrives(const FixtureFolder& fixture)
+{
+    return {{QStringLiteral("/ (root)"), QStringLiteral("/"), false},
+            {QStringLiteral("T (sub)"), fixture.file(QStringLiteral("sub")), false},
+            {QStringLiteral("/media/empty"), fixture.file(QStringLiteral("no-disc")), true}};
+}
+
+inline void clickFile(Form2& chooser, const QString& name)
+{
+    const int row = chooser.File1->rowOf(name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    const QModelIndex index = chooser.File1->model()->index(row, 0);
+    chooser.File1->scrollTo(index);
+    QTest::mouseClick(chooser.File1->viewport(), Qt::LeftButton, {}, chooser.File1->visualRect(index).center());
+}
+
+inline void doubleClickFile(Form2& chooser, const QString& name)
+{
+    const int row = chooser.File1->rowOf(name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    const QModelIndex index = chooser.File1->model()->index(row, 0);
+    const QPoint at = chooser.File1->visualRect(index).center();
+    QTest::mouseClick(chooser.File1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(chooser.File1->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Opens a folder entry of the folder list the way a player does: twice.
+inline void openFolder(Form2& chooser, const QString& folder)
+{
+    QListWidgetItem* entry = chooser.Dir1->itemForFolder(folder);
+    ASSERT_NE(entry, nullptr) << folder.toStdString();
+    const QPoint at = chooser.Dir1->visualItemRect(entry).center();
+    QTest::mouseClick(chooser.Dir1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(chooser.Dir1->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Runs body on the modal chooser that the next event-loop turn finds open.
+inline void whenChooserOpens(std::function<void(Form2&)> body)
+{
+    QTimer::singleShot(0, [body = std::move(body)] {
+        auto* chooser = qobject_cast<Form2*>(QApplication::activeModalWidget());
+        if (!chooser) {
+            ADD_FAILURE() << "no chooser open";
+            return;
+        }
+        body(*chooser);
+        if (chooser->isVisible())
+            chooser->Command2->click();  // never leave a test blocked in the dialog
+    });
+}
+
+}  // namespace pw::test

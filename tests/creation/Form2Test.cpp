@@ -1,0 +1,300 @@
+// The picture chooser, driven through its real controls.
+
+#include "CreationTestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace pw::test {
+namespace {
+
+class ChooserTest : public ::testing::Test {
+protected:
+    ChooserTest() : cwd_(fixture.root) {}
+
+    std::unique_ptr<Form2> open()
+    {
+        auto chooser = std::make_unique<Form2>(nullptr, store, [this] { return fixtureDrives(fixture); });
+        chooser->show();
+        return chooser;
+    }
+
+    FixtureFolder fixture;
+    GameStore store;
+    MessageRecorder messages;
+
+private:
+    CurrentFolder cwd_;
+};
+
+TEST_F(ChooserTest, LayoutCaptionsAndTabOrder)
+{
+    auto chooser = open();
+    EXPECT_EQ(chooser->windowTitle(), QStringLiteral("ファイル選択"));
+    EXPECT_EQ(chooser->size(), QSize(337, 343));
+    EXPECT_FALSE(chooser->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    struct Place { QWidget* widget; QRect rect; };
+    for (const Place& p : {Place{chooser->Drive1, {8, 8, 321, 20}}, Place{chooser->Dir1, {8, 32, 321, 90}},
+                           Place{chooser->File1, {8, 128, 321, 114}}, Place{chooser->Text1, {8, 272, 321, 18}},
+                           Place{chooser->Command1, {24, 296, 121, 39}},
+                           Place{chooser->Command2, {168, 296, 121, 41}}})
+        EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->metaObject()->className();
+    EXPECT_EQ(chooser->Label1->pos(), QPoint(16, 256));
+    EXPECT_EQ(chooser->Label1->text(), QStringLiteral("ファイル名："));
+    EXPECT_EQ(chooser->Command1->text(), QStringLiteral("決定する(&O)"));
+    EXPECT_EQ(chooser->Command2->text(), QStringLiteral("キャンセル(&C)"));
+
+    QApplication::setActiveWindow(chooser.get());
+    EXPECT_EQ(QApplication::focusWidget(), chooser->Drive1);
+    // Tab walks the controls in this order (inner parts of a list are skipped).
+    const std::vector<QWidget*> order = {chooser->Drive1, chooser->Dir1, chooser->File1,
+                                         chooser->Text1, chooser->Command1, chooser->Command2};
+    std::vector<QWidget*> walked;
+    QWidget* w = chooser->Drive1;
+    do {
+        if (std::find(order.begin(), order.end(), w) != order.end())
+            walked.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != chooser->Drive1 && walked.size() < order.size());
+    EXPECT_EQ(walked, order);
+}
+
+TEST_F(ChooserTest, OpensOnTheProcessFolderWithOnlyPicturesListed)
+{
+    auto chooser = open();
+    EXPECT_EQ(chooser->Drive1->currentText(), QStringLiteral("/ (root)"));
+    EXPECT_EQ(chooser->Dir1->path(), fixture.root);
+    EXPECT_EQ(chooser->Text1->text(), fixture.root);
+    EXPECT_FALSE(chooser->Command1->isEnabled());
+    // Letter case ignored; no .jpeg, text, hidden file, pipe or folder.
+    EXPECT_EQ(chooser->File1->fileNames(),
+              (QStringList{QStringLiteral("B.JPG"), QStringLiteral("black.bmp"), QStringLiteral("c.gif"),
+                           QStringLiteral("d.ico")}));
+    EXPECT_EQ(chooser->File1->pattern(), QStringLiteral("*.bmp;*.gif;*.jpg;*.ico"));
+}
+
+TEST_F(ChooserTest, ClickingAFileAndOkReturnsItsPathAndRemembersWhere)
+{
+    auto chooser = open();
+    store.selectedFile = "left over";
+    clickFile(*chooser, QStringLiteral("black.bmp"));
+    EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("black.bmp")));
+    ASSERT_TRUE(chooser->Command1->isEnabled());
+    QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(chooser->result(), QDialog::Accepted);
+    EXPECT_EQ(store.selectedFile, fixture.file(QStringLiteral("black.bmp")).toStdString());
+    EXPECT_EQ(store.lastFolder, fixture.root.toStdString());
+    EXPECT_EQ(store.lastDrive, "/ (root)");
+}
+
+TEST_F(ChooserTest, DoubleClickOnAFileActsAsOk)
+{
+    auto chooser = open();
+    doubleClickFile(*chooser, QStringLiteral("d.ico"));
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(store.selectedFile, fixture.file(QStringLiteral("d.ico")).toStdString());
+}
+
+TEST_F(ChooserTest, TypedPathEnablesOkOnlyForThePictureEndings)
+{
+    auto chooser = open();
+    struct Case { const char* text; bool enabled; };
+    for (const Case& c : {Case{"/pics/cat.JPG", true}, Case{"/pics/cat.jpeg", false}, Case{"cat.Bmp", true},
+                          Case{"x.gif", true}, Case{"x.ico", true}, Case{"x.png", false}, Case{"ico", true},
+                          Case{"co", false}, Case{"x.jpg ", false}, Case{"", false}}) {
+        chooser->Text1->clear();
+        QTest::keyClicks(chooser->Text1, QString::fromUtf8(c.text));
+        EXPECT_EQ(chooser->Command1->isEnabled(), c.enabled) << c.text;
+    }
+    QTest::mouseClick(chooser->Command1, Qt::LeftButton);  // "x.jpg " leaves it disabled
+    EXPECT_TRUE(chooser->isVisible());
+}
+
+TEST_F(ChooserTest, FolderChangesOnlyOnDoubleClickAndDisablesOk)
+{
+    auto chooser = open();
+    clickFile(*chooser, QStringLiteral("black.bmp"));
+    ASSERT_TRUE(chooser->Command1->isEnabled());
+
+    const QString sub = fixture.file(QStringLiteral("sub"));
+    QListWidgetItem* entry = chooser->Dir1->itemForFolder(sub);
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(chooser->Dir1->viewport(), Qt::LeftButton, {}, chooser->Dir1->visualItemRect(entry).center());
+    EXPECT_EQ(chooser->Dir1->path(), fixture.root);  // one click only highlights
+    EXPECT_TRUE(chooser->Command1->isEnabled());
+
+    openFolder(*chooser, sub);
+    EXPECT_EQ(chooser->Dir1->path(), sub);
+    EXPECT_EQ(chooser->File1->fileNames(), QStringList{QStringLiteral("inner.bmp")});
+    EXPECT_EQ(chooser->Text1->text(), sub);
+    EXPECT_FALSE(chooser->Command1->isEnabled());
+
+    // A folder whose name ends in jpg is still a folder: OK stays off.
+    openFolder(*chooser, fixture.root);
+    openFolder(*chooser, fixture.file(QStringLiteral("x.jpg")));
+    EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("x.jpg")));
+    EXPECT_FALSE(chooser->Command1->isEnabled());
+
+    // The root's entries join with a single separator.
+    openFolder(*chooser, QStringLiteral("/"));
+    EXPECT_EQ(chooser->Dir1->path(), QStringLiteral("/"));
+    chooser->File1_Click(QStringLiteral("a.bmp"));
+    EXPECT_EQ(chooser->Text1->text(), QStringLiteral("/a.bmp"));
+}
+
+TEST_F(ChooserTest, DriveChangeMovesToTheDriveAndNotReadyKeepsTheFolder)
+{
+    auto chooser = open();
+    clickFile(*chooser, QStringLiteral("black.bmp"));
+    chooser->Drive1->setCurrentIndex(1);
+    const QString sub = fixture.file(QStringLiteral("sub"));
+    EXPECT_EQ(chooser->Dir1->path(), sub);
+    EXPECT_EQ(chooser->File1->path(), sub);
+    EXPECT_EQ(chooser->Text1->text(), sub);
+    EXPECT_FALSE(chooser->Command1->isEnabled());
+    EXPECT_TRUE(messages.boxes.empty());
+
+    clickFile(*chooser, QStringLiteral("inner.bmp"));
+    chooser->Drive1->setCurrentIndex(2);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, QStringLiteral("そのドライブは準備ができていません。"));
+    EXPECT_EQ(messages.boxes[0].title, QStringLiteral("エラー"));
+    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(chooser->Drive1->currentText(), QStringLiteral("/media/empty"));
+    EXPECT_EQ(chooser->Dir1->path(), sub);
+    EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("sub/inner.bmp")));
+    EXPECT_TRUE(chooser->Command1->isEnabled());
+
+    // Back on the ready drive: a real change again.
+    chooser->Drive1->setCurrentIndex(1);
+    EXPECT_EQ(messages.boxes.size(), 1u);
+    EXPECT_FALSE(chooser->Command1->isEnabled());
+}
+
+TEST_F(ChooserTest, ReopensWhereTheLastOkLeftItNotTheLastCancel)
+{
+    {
+        auto chooser = open();
+        chooser->Drive1->setCurrentIndex(1);
+        openFolder(*chooser, fixture.file(QStringLiteral("sub/deeper")));
+        chooser->Text1->setText(QStringLiteral("typed.gif"));
+        QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+        EXPECT_EQ(store.selectedFile, "typed.gif");
+    }
+    {
+        auto chooser = open();
+        EXPECT_EQ(chooser->Drive1->currentText(), QStringLiteral("T (sub)"));
+        EXPECT_EQ(chooser->Dir1->path(), fixture.file(QStringLiteral("sub/deeper")));
+        EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("sub/deeper")));
+        EXPECT_EQ(store.selectedFile, "");
+        EXPECT_FALSE(chooser->Command1->isEnabled());
+        openFolder(*chooser, QStringLiteral("/"));
+        QTest::mouseClick(chooser->Command2, Qt::LeftButton);
+        EXPECT_EQ(chooser->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(store.selectedFile, "");
+    EXPECT_EQ(store.lastFolder, fixture.file(QStringLiteral("sub/deeper")).toStdString());
+    EXPECT_EQ(store.lastDrive, "T (sub)");
+    auto chooser = open();
+    EXPECT_EQ(chooser->Dir1->path(), fixture.file(QStringLiteral("sub/deeper")));
+}
+
+TEST_F(ChooserTest, AGoneFolderOrUnreadyDriveFallsBackSilently)
+{
+    store.lastDrive = "/media/empty";
+    store.lastFolder = fixture.file(QStringLiteral("sub/gone/away")).toStdString();
+    auto chooser = open();
+    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_EQ(chooser->Dir1->path(), fixture.file(QStringLiteral("sub")));
+    EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("sub")));
+    EXPECT_EQ(chooser->Drive1->currentText(), QStringLiteral("/ (root)"));
+
+    // A folder removed while the chooser shows it: the next move lands on
+    // its nearest parent.
+    const QString deeper = fixture.file(QStringLiteral("sub/deeper"));
+    openFolder(*chooser, deeper);
+    QDir(deeper).removeRecursively();
+    chooser->Dir1->setPath(deeper);
+    EXPECT_EQ(chooser->Dir1->path(), fixture.file(QStringLiteral("sub")));
+    EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("sub")));
+}
+
+TEST_F(ChooserTest, EnterAndEscapeNeverPressAButton)
+{
+    auto chooser = open();
+    clickFile(*chooser, QStringLiteral("black.bmp"));
+    for (QWidget* target : {static_cast<QWidget*>(chooser->Text1), static_cast<QWidget*>(chooser->Command1),
+                            static_cast<QWidget*>(chooser->Command2), static_cast<QWidget*>(chooser.get())}) {
+        target->setFocus();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QTest::keyClick(target, key);
+            EXPECT_TRUE(chooser->isVisible()) << key;
+        }
+    }
+    EXPECT_EQ(store.selectedFile, "");
+    EXPECT_TRUE(store.lastFolder.empty());
+}
+
+TEST_F(ChooserTest, ClosingByTheFrameIsACancel)
+{
+    auto chooser = open();
+    clickFile(*chooser, QStringLiteral("black.bmp"));
+    chooser->close();
+    EXPECT_EQ(store.selectedFile, "");
+    EXPECT_TRUE(store.lastFolder.empty());
+    EXPECT_TRUE(store.lastDrive.empty());
+}
+
+TEST_F(ChooserTest, ManyFilesAndUnlistableFolders)
+{
+    const QString many = fixture.file(QStringLiteral("many"));
+    QDir(fixture.root).mkpath(QStringLiteral("many"));
+    for (int i = 0; i < 3000; ++i)
+        writeBytes(many + QStringLiteral("/p%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(i % 2 ? "BMP" : "txt"), "");
+    auto chooser = open();
+    openFolder(*chooser, many);
+    ASSERT_EQ(chooser->File1->fileNames().size(), 1500);
+    EXPECT_EQ(chooser->File1->fileNames().front(), QStringLiteral("p0001.BMP"));
+    clickFile(*chooser, QStringLiteral("p2999.BMP"));
+    EXPECT_EQ(chooser->Text1->text(), many + QStringLiteral("/p2999.BMP"));
+
+    // Listing a folder that cannot be read gives an empty list, not a hang.
+    chooser->File1->setPath(fixture.file(QStringLiteral("not-there")));
+    EXPECT_TRUE(chooser->File1->fileNames().isEmpty());
+}
+
+TEST(DriveListTest, DriveOfAFolderAndNearestUsableFolder)
+{
+    FixtureFolder fixture;
+    const auto drives = fixtureDrives(fixture);
+    EXPECT_EQ(driveIndexOf(drives, fixture.file(QStringLiteral("sub/deeper"))), 1);
+    EXPECT_EQ(driveIndexOf(drives, fixture.file(QStringLiteral("subway"))), 0);  // not inside "sub"
+    EXPECT_EQ(driveIndexOf(drives, QStringLiteral("/")), 0);
+
+    EXPECT_EQ(nearestUsableFolder(fixture.file(QStringLiteral("sub/no/such"))), fixture.file(QStringLiteral("sub")));
+    EXPECT_EQ(nearestUsableFolder(fixture.file(QStringLiteral("black.bmp"))), fixture.root);
+    EXPECT_EQ(nearestUsableFolder(fixture.file(QStringLiteral("sub/")) + QStringLiteral("/deeper/../")),
+              fixture.file(QStringLiteral("sub")));
+
+    EXPECT_TRUE(isDriveReady(drives[1]));
+    EXPECT_FALSE(isDriveReady(drives[2]));  // no such folder
+    // A folder that exists but has nothing mounted on it is not ready either.
+    EXPECT_FALSE(isDriveReady(DriveInfo{QStringLiteral("x"), fixture.file(QStringLiteral("sub")), true}));
+
+    const auto system = systemDrives();
+    ASSERT_FALSE(system.empty());
+    EXPECT_EQ(system.front().name, QStringLiteral("/ (root)"));
+    EXPECT_TRUE(isDriveReady(system.front()));
+}
+
+}  // namespace
+}  // namespace pw::test

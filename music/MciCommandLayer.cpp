@@ -121,6 +121,7 @@ int MciCommandLayer::open(const std::vector<std::string>& words, const std::vect
     synth.audioDriver = options_.audioDriver;
     synth.audioDevice = options_.audioDevice;
     synth.sampleRate = options_.sampleRate;
+    synth.loadInBackground = options_.loadInBackground;
     music::OpenFailure failure = music::OpenFailure::None;
     auto session = music::SynthSession::open(words[1], synth, failure);
     if (!session) return openFailureNumber(failure);

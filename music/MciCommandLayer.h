@@ -45,6 +45,10 @@ struct MciLayerOptions {
     std::string audioDriver;  // "" = FluidSynth's default driver and device
     std::string audioDevice;
     double sampleRate = 44100.0;
+    // See SynthOptions: "open" returns before the sound font is read. A font
+    // that then fails to load leaves the alias open, "stopped" and silent,
+    // and "play" answers 272.
+    bool loadInBackground = true;
 };
 
 class MciCommandLayer {

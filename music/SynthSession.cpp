@@ -65,14 +65,19 @@ bool isCompleteMidiFile(const std::string& path)
     return true;
 }
 
-// Only SoundFont files ("RIFF" .... "sfbk") go to the synthesizer: other
-// files would reach loaders that complain on the terminal.
+// Only complete SoundFont files ("RIFF", their size, "sfbk") go to the
+// synthesizer: anything else would fall through to its other loaders, which
+// complain on the terminal whatever its log is set to.
 bool isSoundFontFile(const std::string& path)
 {
-    if (!isRegularFile(path)) return false;
-    char head[12] = {};
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size < 12) return false;
+    unsigned char head[12] = {};
     std::ifstream in(path, std::ios::binary);
-    return in.read(head, sizeof head) && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    const std::uintmax_t riffSize = head[4] | head[5] << 8 | head[6] << 16 | std::uintmax_t(head[7]) << 24;
+    return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0 && riffSize + 8 == size;
 }
 
 }  // namespace
@@ -124,7 +129,7 @@ std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const 
         return nullptr;
     }
     // Only the instruments a piece selects are read from the sound font, which
-    // keeps opening a large General MIDI font to a few tens of milliseconds.
+    // keeps reading a large General MIDI font to a few tens of milliseconds.
     fluid_settings_setint(s->settings_, "synth.dynamic-sample-loading", 1);
     fluid_settings_setnum(s->settings_, "synth.sample-rate", options.sampleRate);
     if (!options.audioDriver.empty()
@@ -146,14 +151,11 @@ std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const 
         failure = OpenFailure::SynthFailure;
         return nullptr;
     }
-    bool haveFont = false;
-    for (const std::string& font : options.soundFontPaths) {
-        if (isSoundFontFile(font) && fluid_synth_sfload(s->synth_, font.c_str(), 1) != FLUID_FAILED) {
-            haveFont = true;
-            break;
-        }
-    }
-    if (!haveFont) {
+    // The font's file is picked now, so a machine without one fails the open;
+    // reading it takes tens of milliseconds and happens off this thread.
+    for (const std::string& font : options.soundFontPaths)
+        if (isSoundFontFile(font)) s->fontCandidates_.push_back(font);
+    if (s->fontCandidates_.empty()) {
         failure = OpenFailure::NoSoundFont;
         return nullptr;
     }
@@ -175,12 +177,20 @@ std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const 
             return nullptr;
         }
     }
+
+    if (options.loadInBackground)
+        s->loader_ = std::thread([session = s.get()] { session->loadSoundFont(); });
+    else if (s->loadSoundFont(); s->font_ == Font::Failed) {
+        failure = OpenFailure::NoSoundFont;
+        return nullptr;
+    }
     return s;
 }
 
 SynthSession::~SynthSession()
 {
-    // The audio thread goes first, so nothing renders what is being freed.
+    if (loader_.joinable()) loader_.join();
+    // The audio thread goes next, so nothing renders what is being freed.
     if (driver_) delete_fluid_audio_driver(driver_);
     if (player_) {
         fluid_player_stop(player_);
@@ -190,28 +200,72 @@ SynthSession::~SynthSession()
     if (settings_) delete_fluid_settings(settings_);
 }
 
-bool SynthSession::playFromStart()
+void SynthSession::loadSoundFont()
+{
+    bool loaded = false;
+    for (const std::string& font : fontCandidates_) {
+        if (fluid_synth_sfload(synth_, font.c_str(), 1) != FLUID_FAILED) {
+            loaded = true;
+            break;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    font_ = loaded ? Font::Ready : Font::Failed;
+    if (loaded && pendingPlay_) startFromTheTop();
+    pendingPlay_ = false;
+    fontSettled_.notify_all();
+}
+
+void SynthSession::startFromTheTop()
 {
     fluid_player_stop(player_);
     fluid_synth_all_sounds_off(synth_, -1);
-    if (fluid_player_seek(player_, 0) != FLUID_OK) return false;
-    return fluid_player_play(player_) == FLUID_OK;
+    fluid_player_seek(player_, 0);
+    fluid_player_play(player_);
+}
+
+bool SynthSession::playFromStart()
+{
+    std::lock_guard lock(mutex_);
+    switch (font_) {
+    case Font::Loading:
+        pendingPlay_ = true;  // starts as soon as the font is in
+        return true;
+    case Font::Failed:
+        return false;
+    case Font::Ready:
+        break;
+    }
+    startFromTheTop();
+    return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
 }
 
 void SynthSession::stop()
 {
+    std::lock_guard lock(mutex_);
+    pendingPlay_ = false;
     fluid_player_stop(player_);
     fluid_synth_all_sounds_off(synth_, -1);
 }
 
 bool SynthSession::playing() const
 {
+    std::lock_guard lock(mutex_);
+    if (font_ == Font::Loading) return pendingPlay_;
     return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+}
+
+bool SynthSession::waitUntilLoaded()
+{
+    std::unique_lock lock(mutex_);
+    fontSettled_.wait(lock, [this] { return font_ != Font::Loading; });
+    return font_ == Font::Ready;
 }
 
 bool SynthSession::render(int frames, float* left, float* right)
 {
     if (driver_ || frames < 0 || !left || !right) return false;
+    waitUntilLoaded();
     return fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
 }
 

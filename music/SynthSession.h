@@ -4,8 +4,11 @@
 // driver that pulls the sound (and with it the player) along. The command
 // layer keeps one session per alias.
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fluidsynth/types.h>
@@ -25,6 +28,9 @@ struct SynthOptions {
     std::string audioDriver;
     std::string audioDevice;
     double sampleRate = 44100.0;
+    // Read the sound font on a thread of its own, so that opening returns in
+    // a few milliseconds; a play asked for meanwhile starts once it is in.
+    bool loadInBackground = true;
 };
 
 // Where Debian and other systems put a General MIDI sound font, the Debian
@@ -49,25 +55,41 @@ public:
     SynthSession& operator=(const SynthSession&) = delete;
 
     // Starts the piece again from its first tick, whether it was playing,
-    // stopped or had played to its end.
+    // stopped or had played to its end; while the sound font is still being
+    // read, as soon as it is in. False when no sound font could be read.
     bool playFromStart();
     // Stops the player and silences every voice at once.
     void stop();
-    // True while the player has not reached its end and was not stopped.
+    // True while the player has not reached its end and was not stopped (or
+    // is waiting for the sound font to start).
     bool playing() const;
+    // Blocks until the sound font has been read; false when none could be.
+    bool waitUntilLoaded();
 
     bool offline() const { return driver_ == nullptr; }
     // Offline sessions only: synthesises frames of stereo sound into left and
     // right (each at least frames long), moving the player on by as much.
+    // Waits for the sound font first, so offline time starts with it loaded.
     bool render(int frames, float* left, float* right);
 
 private:
     SynthSession() = default;
+    void loadSoundFont();
+    void startFromTheTop();  // with mutex_ held and the font in
+
+    enum class Font { Loading, Ready, Failed };
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
+
+    std::vector<std::string> fontCandidates_;
+    std::thread loader_;
+    mutable std::mutex mutex_;  // guards font_ and pendingPlay_, orders play and stop with the loader
+    std::condition_variable fontSettled_;
+    Font font_ = Font::Loading;
+    bool pendingPlay_ = false;
 };
 
 }  // namespace pw::music

@@ -227,20 +227,54 @@ TEST_F(OfflineMusic, TheReplyIsCutToItsBuffer)
 TEST(MusicSetUp, MissingSoundFontOrAudioDeviceFailsTheOpenCleanly)
 {
     testing::ScratchFolder scratch;
-    const std::string fakeFont = scratch.writeText("fake.sf2", "RIFF but not really");
+    const std::string notAFont = scratch.writeText("not a font.sf2", "RIFF but not really");
+    // Cut short: the RIFF header promises more than the file holds.
+    const std::string cutFont = scratch.writeText("cut.sf2", std::string("RIFF\x00\x10\0\0sfbkLIST", 16) + "junk");
+    // Complete on the outside, junk inside (FluidSynth's fallback loader may
+    // say so on the terminal).
+    const std::string brokenFont = scratch.writeText("broken.sf2", std::string("RIFF\x0c\0\0\0sfbkLIST", 16) + "junk");
+    const std::string goodFont = music::defaultSoundFontPaths().front();
     const std::string open = "open \"" + testing::sourceMusicFile() + "\" type sequencer alias midifile";
+    auto offline = [](std::vector<std::string> fonts, bool background) {
+        MciLayerOptions o;
+        o.backend = music::AudioBackend::Offline;
+        o.soundFontPaths = std::move(fonts);
+        o.loadInBackground = background;
+        return o;
+    };
 
-    MciLayerOptions noFont;
-    noFont.backend = music::AudioBackend::Offline;
-    noFont.soundFontPaths = {scratch.path("none.sf2"), fakeFont};
-    MciCommandLayer withoutFont(noFont);
-    EXPECT_EQ(mci::kNoSoundFont, withoutFont.send(open, nullptr, 0));
-    EXPECT_EQ(0u, withoutFont.openCount());
-
-    // The first font that loads wins.
-    noFont.soundFontPaths.push_back(music::defaultSoundFontPaths().front());
-    MciCommandLayer laterFont(noFont);
-    EXPECT_EQ(mci::kOk, laterFont.send(open, nullptr, 0));
+    // No file that even looks like a sound font: the open itself fails.
+    for (bool background : {true, false}) {
+        MciCommandLayer layer(offline({scratch.path("none.sf2"), scratch.path(""), notAFont, cutFont}, background));
+        EXPECT_EQ(mci::kNoSoundFont, layer.send(open, nullptr, 0));
+        EXPECT_EQ(0u, layer.openCount());
+    }
+    // One that looks right but does not load: found out at once when read in
+    // the foreground; in the background the music stays silent and stopped.
+    {
+        MciCommandLayer layer(offline({brokenFont}, false));
+        EXPECT_EQ(mci::kNoSoundFont, layer.send(open, nullptr, 0));
+    }
+    {
+        MciCommandLayer layer(offline({brokenFont}, true));
+        ASSERT_EQ(mci::kOk, layer.send(open, nullptr, 0));
+        std::vector<float> left, right;
+        ASSERT_EQ(mci::kOk, layer.renderOffline("midifile", 4410, left, right));
+        EXPECT_LT(peak(left, right), kSilent);
+        EXPECT_EQ(mci::kSynthFailure, layer.send("play midifile from 0", nullptr, 0));
+        char reply[16] = "";
+        EXPECT_EQ(mci::kOk, layer.send("status midifile mode", reply, sizeof reply));
+        EXPECT_STREQ("stopped", reply);
+    }
+    // The first font that loads wins, in either way of reading it.
+    for (bool background : {true, false}) {
+        MciCommandLayer layer(offline({notAFont, brokenFont, goodFont}, background));
+        ASSERT_EQ(mci::kOk, layer.send(open, nullptr, 0));
+        ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+        std::vector<float> left, right;
+        ASSERT_EQ(mci::kOk, layer.renderOffline("midifile", 2 * kRate, left, right));
+        EXPECT_GT(peak(left, right), kAudible) << background;
+    }
 
     // An audio device that no machine has; a driver FluidSynth does not know.
     for (const auto& [driver, device] : {std::pair<std::string, std::string>{"alsa", "pw_no_such_device"},

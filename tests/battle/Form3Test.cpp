@@ -489,3 +489,19 @@ TEST(BattleWindowMusic, StartLoopAndCloseSendTheCommandStrings)
     setEndProgramHandler(oldEnd);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(BattleWindow, EachTimerRunsItsOwnTickHandler)
+{
+    open();
+    // A timeout as the event loop would deliver it, without waiting for one.
+    const auto fire = [](QTimer* t) { ASSERT_TRUE(QMetaObject::invokeMethod(t, "timeout", Qt::DirectConnection)); };
+    fire(form->bgmCheck());
+    EXPECT_EQ(musicChecks, 1);
+    fire(form->timer1());
+    EXPECT_EQ(form->blinkToggle(), 1);
+    fire(form->timer2());
+    EXPECT_EQ(form->drainToggle(), 1);
+    EXPECT_EQ(form->blinkToggle(), 1);
+    fire(form->timer3());
+    EXPECT_EQ(afterMatch, 1);
+}

@@ -1,10 +1,28 @@
 #include "PictureSampler.h"
 
+#include "PictureReaders.h"
+
 namespace pw {
 
+// Reads the five pixels the warrior needs, as cheaply as each format allows.
+// Whatever the reader, the answer is the one a full decode by Qt gives
+// (see samplePictureFullDecode): the same size, colours and failures.
 SampleOutcome samplePicture(const std::string& path, Rgb background)
 {
-    return samplePictureFullDecode(path, background);
+    SampleOutcome out = checkPictureFile(path);
+    if (!out.ok())
+        return out;
+
+    const std::string format = picture::detectFormat(path);
+    if (format == "bmp")
+        return picture::sampleBmp(path, background);
+    if (format == "jpeg")
+        return picture::sampleJpeg(path, background);
+    if (format == "gif")
+        return picture::sampleGif(path, background);
+    if (format == "ico" || format == "cur")
+        return picture::sampleWithQt(path, background);  // icons are small
+    return picture::failure(PictureError::NotAPicture, "not a BMP, GIF, JPEG or ICO picture");
 }
 
 }  // namespace pw

@@ -1,27 +1,21 @@
 #include "PictureSampler.h"
 
+#include "PictureReaders.h"
+
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
 namespace pw {
 
-SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
-{
-    SampleOutcome out = checkPictureFile(path);
-    if (!out.ok())
-        return out;
+namespace picture {
 
+SampleOutcome sampleWithQt(const std::string& path, Rgb background)
+{
+    SampleOutcome out;
     QImageReader reader(QString::fromStdString(path));
     reader.setAllocationLimit(0);
     reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format().toLower();
-    if (format != "bmp" && format != "gif" && format != "jpeg" && format != "jpg" && format != "ico"
-        && format != "cur") {
-        out.error = PictureError::NotAPicture;
-        out.reason = "not a BMP, GIF, JPEG or ICO picture";
-        return out;
-    }
     QImage image = reader.read();
     if (image.isNull() || image.width() < 1 || image.height() < 1) {
         out.error = PictureError::Corrupt;
@@ -37,6 +31,39 @@ SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
         out.sample.colours.colour[i] = compositeOver(qRed(px), qGreen(px), qBlue(px), qAlpha(px), background);
     }
     return out;
+}
+
+}  // namespace picture
+
+// The reference every fast reader is held to: Qt's own reader decodes the
+// whole picture with no allocation limit, the result is converted to ARGB32
+// and the five pixels are laid over the background colour.
+//
+// Where Qt reports success for a picture whose sample pixels it never read
+// (rows missing from a truncated BMP, JPEG or GIF, which Qt fills with
+// leftover memory, grey or the background), the game reports the file as
+// truncated instead; those verdicts are shared with the fast readers.
+SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
+{
+    SampleOutcome out = checkPictureFile(path);
+    if (!out.ok())
+        return out;
+
+    const std::string format = picture::detectFormat(path);
+    if (format != "bmp" && format != "gif" && format != "jpeg" && format != "ico" && format != "cur")
+        return picture::failure(PictureError::NotAPicture, "not a BMP, GIF, JPEG or ICO picture");
+    if (format == "bmp") {
+        if (auto verdict = picture::bmpVerdict(path))
+            return *verdict;
+    } else if (format == "jpeg") {
+        if (auto verdict = picture::jpegVerdict(path))
+            return *verdict;
+    } else if (format == "gif") {
+        SampleOutcome gif = picture::sampleGif(path, background);
+        if (!gif.ok())
+            return gif;
+    }
+    return picture::sampleWithQt(path, background);
 }
 
 }  // namespace pw

@@ -1,0 +1,246 @@
+// BMP: the headers and the palette say where every pixel lies, so the five
+// samples are read straight from the file. Only run-length encoded bitmaps
+// have to be decoded whole.
+//
+// The rules below follow what Qt's BMP reader accepts and how it turns the
+// bits into colours, so that this reader and a full decode always agree.
+
+#include "PictureReaders.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace pw::picture {
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kOldInfoSize = 12;
+constexpr int kWinInfoSize = 40;
+constexpr int kOs2InfoSize = 64;
+constexpr int kWin4InfoSize = 108;
+constexpr int kWin5InfoSize = 124;
+constexpr int kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+
+std::uint32_t u32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::int32_t i32(const unsigned char* p) { return static_cast<std::int32_t>(u32(p)); }
+std::int16_t i16(const unsigned char* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
+
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int scale = 0;
+    int value(std::uint32_t c) const { return static_cast<int>(((c & mask) >> shift) * std::uint32_t(scale)) & 0xFF; }
+};
+
+Channel channel(std::uint32_t mask, int shift, int scale) { return Channel{mask, shift, scale}; }
+
+// A bit field mask scaled the way the decoder scales it: moved down to its
+// lowest bit and stretched by 256 / (largest value + 1).
+bool fieldChannel(std::uint32_t mask, Channel& out)
+{
+    int shift = 0;
+    while (shift < 32 && mask && !((mask >> shift) & 1))
+        ++shift;
+    const std::uint64_t top = std::uint64_t(mask >> shift) + 1;
+    out = Channel{mask, shift, static_cast<int>(256 / top)};
+    return true;
+}
+
+struct BmpLayout {
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    int bits = 0;
+    int compression = 0;
+    std::int64_t dataStart = 0;
+    std::int64_t stride = 0;
+    int colourCount = 0;
+    std::vector<std::uint32_t> palette;  // 0xAARRGGBB
+    Channel red, green, blue, alpha;
+    bool hasAlpha = false;
+
+    bool rle() const { return compression == kRle4 || compression == kRle8; }
+};
+
+std::optional<SampleOutcome> parseBmp(const PictureFile& file, BmpLayout& L)
+{
+    const auto notAccepted = [](const char* why) {
+        return failure(PictureError::NotAPicture, std::string("not a BMP picture Qt accepts: ") + why);
+    };
+    unsigned char head[kFileHeaderSize + kWin5InfoSize] = {};
+    if (!file.readAt(0, head, kFileHeaderSize + 4) || head[0] != 'B' || head[1] != 'M')
+        return notAccepted("no BMP header");
+    const std::int32_t offBits = i32(head + 10);
+    const std::int32_t infoSize = i32(head + 14);
+    const bool fullInfo = infoSize == kWinInfoSize || infoSize == kOs2InfoSize || infoSize == kWin4InfoSize
+                          || infoSize == kWin5InfoSize;
+    std::int64_t width, height;
+    int planes, bits, compression = kRgb;
+    std::int32_t coloursUsed = 0;
+    if (fullInfo) {
+        const int need = infoSize >= kWin4InfoSize ? infoSize : kWinInfoSize;
+        if (!file.readAt(kFileHeaderSize, head + kFileHeaderSize, std::size_t(need)))
+            return failure(PictureError::Truncated, "the BMP header is cut short");
+        width = i32(head + 18);
+        height = i32(head + 22);
+        planes = i16(head + 26);
+        bits = i16(head + 28);
+        compression = i32(head + 30);
+        coloursUsed = i32(head + 46);
+    } else {
+        // Any other header size is read as the old 12-byte one.
+        if (!file.readAt(kFileHeaderSize, head + kFileHeaderSize, kOldInfoSize))
+            return failure(PictureError::Truncated, "the BMP header is cut short");
+        width = i16(head + 18);
+        height = i16(head + 20);
+        planes = i16(head + 22);
+        bits = i16(head + 24);
+    }
+    if (!(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32) || planes != 1
+        || compression > kBitFields)
+        return notAccepted("unsupported bit depth or compression");
+    if (!(compression == kRgb || (bits == 4 && compression == kRle4) || (bits == 8 && compression == kRle8)
+          || ((bits == 16 || bits == 32) && compression == kBitFields)))
+        return notAccepted("unsupported compression");
+    if (height == INT_MIN || width <= 0 || height == 0)
+        return notAccepted("no pixels");
+    const std::int64_t absHeight = height < 0 ? -height : height;
+    if (width * absHeight > std::int64_t(16384) * 16384)
+        return failure(PictureError::NotAPicture, "more than 16384 x 16384 pixels, which Qt's BMP reader refuses");
+    L.width = static_cast<int>(width);
+    L.height = static_cast<int>(absHeight);
+    L.topDown = height < 0;
+    L.bits = bits;
+    L.compression = compression;
+
+    // The colour table or the masks follow the info header.
+    std::int64_t pos = kFileHeaderSize + std::int64_t(infoSize);
+    std::uint32_t masks[4] = {0, 0, 0, 0};
+    if (infoSize >= kWin4InfoSize) {
+        for (int i = 0; i < 4; ++i)
+            masks[i] = u32(head + 54 + 4 * i);
+    } else if (compression == kBitFields) {
+        unsigned char m[12];
+        if (!file.readAt(pos, m, sizeof m))
+            return failure(PictureError::Truncated, "the BMP colour masks are cut short");
+        for (int i = 0; i < 3; ++i)
+            masks[i] = u32(m + 4 * i);
+        pos += 12;
+    }
+    L.hasAlpha = (compression == kBitFields || (compression == kRgb && bits == 32 && masks[3] == 0xFF000000u))
+                 && masks[3] != 0;
+
+    if (bits <= 8) {
+        L.colourCount = coloursUsed ? coloursUsed : (1 << bits);
+        if (L.colourCount < 1 || L.colourCount > 256)
+            return notAccepted("broken colour table size");
+        const int entry = infoSize == kOldInfoSize ? 3 : 4;
+        std::vector<unsigned char> table(std::size_t(L.colourCount) * std::size_t(entry));
+        if (!file.readAt(pos, table.data(), table.size()))
+            return failure(PictureError::Truncated, "the BMP colour table is cut short");
+        L.palette.resize(std::size_t(L.colourCount));
+        for (int i = 0; i < L.colourCount; ++i) {
+            const unsigned char* e = table.data() + std::size_t(i) * std::size_t(entry);
+            L.palette[std::size_t(i)] = 0xFF000000u | (std::uint32_t(e[2]) << 16) | (std::uint32_t(e[1]) << 8) | e[0];
+        }
+        pos += std::int64_t(table.size());
+    } else if (compression == kBitFields) {
+        fieldChannel(masks[0], L.red);
+        fieldChannel(masks[1], L.green);
+        fieldChannel(masks[2], L.blue);
+        fieldChannel(masks[3], L.alpha);
+    } else if (bits == 24 || bits == 32) {
+        L.red = channel(0xFF0000, 16, 1);
+        L.green = channel(0xFF00, 8, 1);
+        L.blue = channel(0xFF, 0, 1);
+        if (L.hasAlpha)
+            fieldChannel(masks[3], L.alpha);
+    } else {  // 16 bits, five per channel
+        L.red = channel(0x7C00, 7, 1);
+        L.green = channel(0x03E0, 2, 1);
+        L.blue = channel(0x001F, 0, 8);
+    }
+    // A data offset pointing back into the headers is ignored.
+    L.dataStart = (offBits >= 0 && offBits > pos) ? offBits : pos;
+    L.stride = ((std::int64_t(L.width) * bits + 31) / 32) * 4;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SampleOutcome> bmpVerdict(const std::string& path)
+{
+    PictureFile file(path);
+    if (!file.isOpen())
+        return failure(PictureError::Unreadable, "cannot open the file");
+    BmpLayout L;
+    if (auto fail = parseBmp(file, L))
+        return fail;
+    if (L.rle()) {
+        if (std::int64_t(L.width) * L.height > kMaxRlePixels)
+            return failure(PictureError::TooLarge, "run-length encoded BMP with more than 64 million pixels");
+        return std::nullopt;
+    }
+    if (file.size() < L.dataStart + L.stride * L.height)
+        return failure(PictureError::Truncated, "the file ends before the BMP's last pixel row");
+    return std::nullopt;
+}
+
+SampleOutcome sampleBmp(const std::string& path, Rgb background)
+{
+    PictureFile file(path);
+    if (!file.isOpen())
+        return failure(PictureError::Unreadable, "cannot open the file");
+    BmpLayout L;
+    if (auto fail = parseBmp(file, L))
+        return *fail;
+    if (L.rle()) {
+        if (std::int64_t(L.width) * L.height > kMaxRlePixels)
+            return failure(PictureError::TooLarge, "run-length encoded BMP with more than 64 million pixels");
+        return sampleWithQt(path, background);
+    }
+    if (file.size() < L.dataStart + L.stride * L.height)
+        return failure(PictureError::Truncated, "the file ends before the BMP's last pixel row");
+
+    SampleOutcome out;
+    out.sample.width = L.width;
+    out.sample.height = L.height;
+    out.sample.points = samplePoints(L.width, L.height);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const SamplePoint p = out.sample.points[i];
+        const std::int64_t row = L.topDown ? p.y : (L.height - 1 - p.y);
+        const std::int64_t offset = L.dataStart + row * L.stride + (std::int64_t(p.x) * L.bits) / 8;
+        unsigned char b[4] = {0, 0, 0, 0};
+        const std::size_t n = L.bits <= 8 ? 1 : std::size_t(L.bits / 8);
+        if (!file.readAt(offset, b, n))
+            return failure(PictureError::Truncated, "the file ends before the BMP's last pixel row");
+        std::uint32_t argb;
+        if (L.bits <= 8) {
+            int index;
+            if (L.bits == 8)
+                index = b[0];
+            else if (L.bits == 4)
+                index = (p.x & 1) ? (b[0] & 0x0F) : (b[0] >> 4);
+            else
+                index = (b[0] >> (7 - (p.x & 7))) & 1;
+            if (index < L.colourCount)
+                argb = L.palette[std::size_t(index)];
+            else if (L.bits == 1)
+                argb = 0xFFFFFFFFu;  // a one-colour table reads its missing second colour as white
+            else
+                argb = 0;  // an index past the table reads as transparent
+        } else {
+            const std::uint32_t c = b[0] | (b[1] << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+            const int a = L.hasAlpha ? L.alpha.value(c) : 0xFF;
+            argb = (std::uint32_t(a) << 24) | (std::uint32_t(L.red.value(c)) << 16)
+                   | (std::uint32_t(L.green.value(c)) << 8) | std::uint32_t(L.blue.value(c));
+        }
+        out.sample.colours.colour[i] = compositeOver(int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF),
+                                                     int(argb & 0xFF), int(argb >> 24), background);
+    }
+    return out;
+}
+
+}  // namespace pw::picture

@@ -1,0 +1,263 @@
+// GIF: giflib decodes the first frame row by row, and only the rows up to
+// the last sample row are decoded (an interlaced frame stores its rows out of
+// order, so it is decoded whole). Only the five sample pixels are kept: the
+// memory used is one row of the frame.
+//
+// How the decoded indices become colours follows Qt's GIF reader, so this
+// reader and a full decode agree: the picture is the logical screen, the
+// first frame is drawn at its offset over the background index (or over
+// transparency when the frame has a transparent index), indices past the
+// colour table read as transparent white, and an interlaced frame is placed
+// row by row as Qt places it.
+
+#include "PictureReaders.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <gif_lib.h>
+
+namespace pw::picture {
+namespace {
+
+constexpr std::uint32_t kTransparentWhite = 0x00FFFFFF;
+
+struct Reader {
+    const PictureFile* file;
+    std::int64_t offset = 0;
+};
+
+int readGif(GifFileType* gif, GifByteType* buffer, int count)
+{
+    auto* reader = static_cast<Reader*>(gif->UserData);
+    const std::int64_t left = reader->file->size() - reader->offset;
+    const int n = int(std::max<std::int64_t>(0, std::min<std::int64_t>(count, left)));
+    if (n > 0 && !reader->file->readAt(reader->offset, buffer, std::size_t(n)))
+        return 0;
+    reader->offset += n;
+    return n;
+}
+
+SampleOutcome gifFailure(int code)
+{
+    switch (code) {
+    case D_GIF_ERR_READ_FAILED:
+    case D_GIF_ERR_EOF_TOO_SOON:
+        return failure(PictureError::Truncated, std::string("GIF cut short: ") + GifErrorString(code));
+    case D_GIF_ERR_NOT_GIF_FILE:
+        return failure(PictureError::NotAPicture, "not a GIF picture");
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+    case D_GIF_ERR_DATA_TOO_BIG:
+        return failure(PictureError::TooLarge, std::string("GIF too large: ") + GifErrorString(code));
+    default:
+        return failure(PictureError::Corrupt, std::string("GIF cannot be decoded: ") + GifErrorString(code));
+    }
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+}  // namespace
+
+SampleOutcome sampleGif(const std::string& path, Rgb background)
+{
+    PictureFile file(path);
+    if (!file.isOpen())
+        return failure(PictureError::Unreadable, "cannot open the file");
+    unsigned char screen[13];
+    if (!file.readAt(0, screen, sizeof screen))
+        return failure(PictureError::Truncated, "the GIF header is cut short");
+    int screenWidth = screen[6] | (screen[7] << 8);
+    int screenHeight = screen[8] | (screen[9] << 8);
+    const bool hasGlobalMap = screen[10] & 0x80;
+    const int globalColours = 2 << (screen[10] & 7);  // counted even without a table
+    const int backgroundIndex = hasGlobalMap ? screen[11] : -1;
+
+    Reader reader{&file};
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, readGif, &error));
+    if (!gif)
+        return gifFailure(error);
+
+    // Extensions before the first frame: the last graphic control block
+    // gives the transparent index.
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR)
+            return gifFailure(gif->Error);
+        if (type == IMAGE_DESC_RECORD_TYPE)
+            break;
+        if (type == TERMINATE_RECORD_TYPE)
+            return failure(PictureError::Corrupt, "the GIF holds no picture");
+        if (type != EXTENSION_RECORD_TYPE)
+            return failure(PictureError::Corrupt, "GIF cannot be decoded: unknown block");
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+            return gifFailure(gif->Error);
+        if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+            if (block[0] < 4)
+                return failure(PictureError::Corrupt, "GIF with a broken graphic control block");
+            transparent = (block[1] & 1) ? block[4] : -1;
+        }
+        while (block) {
+            if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
+                return gifFailure(gif->Error);
+        }
+    }
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+        return gifFailure(gif->Error);
+
+    const GifImageDesc& frame = gif->Image;
+    const int left = frame.Left, top = frame.Top, frameWidth = frame.Width, frameHeight = frame.Height;
+    if (frameWidth < 1 || frameHeight < 1)
+        return failure(PictureError::Corrupt, "the GIF's first frame is empty");
+    // An absurd screen with a small frame is not believed.
+    if (screenWidth / 10 > std::max(frameWidth, 16384))
+        screenWidth = -1;
+    if (screenHeight / 10 > std::max(frameHeight, 16384))
+        screenHeight = -1;
+    if (screenWidth <= 0)
+        screenWidth = left + frameWidth;
+    if (screenHeight <= 0)
+        screenHeight = top + frameHeight;
+    if (std::uint64_t(screenWidth) * std::uint64_t(screenHeight) >= std::uint64_t(16384) * 16384)
+        return failure(PictureError::TooLarge, "GIF of 16384 x 16384 pixels or more, which Qt's GIF reader refuses");
+
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : (hasGlobalMap ? gif->SColorMap : nullptr);
+    const int colours = frame.ColorMap ? frame.ColorMap->ColorCount : globalColours;
+    if (map && map->ColorCount < colours)
+        return failure(PictureError::Corrupt, "GIF colour table of the wrong size");
+    const auto colourOf = [&](int index) -> std::uint32_t {
+        if (index >= colours)
+            return kTransparentWhite;
+        std::uint32_t c = 0;
+        if (map) {
+            const GifColorType& e = map->Colors[index];
+            c = 0xFF000000u | (std::uint32_t(e.Red) << 16) | (std::uint32_t(e.Green) << 8) | e.Blue;
+        }
+        return index == transparent ? (c & 0x00FFFFFFu) : c;
+    };
+
+    // What shows where the frame does not reach.
+    std::uint32_t fill = 0;
+    if (left || top || frameWidth < screenWidth || frameHeight < screenHeight) {
+        if (transparent >= 0) {
+            fill = 0;  // fully transparent
+        } else if (backgroundIndex >= 0) {
+            if (frame.ColorMap && backgroundIndex < colours)
+                return failure(PictureError::Corrupt, "GIF whose background colour is undefined");
+            fill = colourOf(backgroundIndex);
+        }
+    }
+
+    SampleOutcome out;
+    out.sample.width = screenWidth;
+    out.sample.height = screenHeight;
+    out.sample.points = samplePoints(screenWidth, screenHeight);
+    const auto& points = out.sample.points;
+    std::array<std::uint32_t, 5> value;
+    value.fill(fill);
+
+    const int right = std::max(0, std::min(left + frameWidth, screenWidth) - 1);
+    const int bottom = std::max(0, std::min(top + frameHeight, screenHeight) - 1);
+    const int lastSampleRow = points[4].y;
+    const bool interlaced = frame.Interlace;
+    const std::int64_t rowsToDecode =
+        interlaced ? frameHeight : std::clamp<std::int64_t>(std::int64_t(lastSampleRow) - top + 1, 0, frameHeight);
+    if (rowsToDecode * frameWidth > kMaxGifDecodePixels)
+        return failure(PictureError::TooLarge, "GIF frame too large to decode");
+
+    std::vector<GifPixelType> line(static_cast<std::size_t>(frameWidth));
+    int y = top;
+    int pass = interlaced ? 1 : 0;
+    bool outside = left >= screenWidth || y >= screenHeight;
+    for (std::int64_t row = 0; row < rowsToDecode; ++row) {
+        if (DGifGetLine(gif.get(), line.data(), frameWidth) == GIF_ERROR)
+            return gifFailure(gif->Error);
+        const auto pixelAt = [&](int x) { return colourOf(line[std::size_t(x - left)]); };
+        const bool drawn = !outside && y < screenHeight;
+        if (drawn) {
+            for (std::size_t i = 0; i < 5; ++i)
+                if (points[i].y == y && points[i].x >= left && points[i].x < std::min(left + frameWidth, screenWidth))
+                    value[i] = pixelAt(points[i].x);
+        }
+        outside = left >= screenWidth || y >= screenHeight;
+        if (outside)
+            continue;
+        // Early passes of an interlaced frame are copied down over the rows
+        // still to come, unless the frame has transparency.
+        const auto copyDown = [&](int rows) {
+            if (transparent >= 0)
+                return;
+            for (std::size_t i = 0; i < 5; ++i)
+                if (points[i].y > y && points[i].y <= y + rows && points[i].x >= left && points[i].x <= right)
+                    value[i] = pixelAt(points[i].x);
+        };
+        switch (pass) {
+        case 0:
+            ++y;
+            break;
+        case 1:
+            copyDown(std::min(7, bottom - y));
+            y += 8;
+            if (y > bottom) {
+                pass = 2;
+                y = top + 4;
+                if (y > bottom) {
+                    pass = 2;
+                    y = top + 2;
+                    if (y > bottom) {
+                        pass = 0;
+                        y = top + 1;
+                    }
+                }
+            }
+            break;
+        case 2:
+            copyDown(std::min(3, bottom - y));
+            y += 8;
+            if (y > bottom) {
+                pass = 3;
+                y = top + 2;
+                if (y > bottom) {
+                    pass = 3;
+                    y = top + 1;
+                }
+            }
+            break;
+        case 3:
+            copyDown(std::min(1, bottom - y));
+            y += 4;
+            if (y > bottom) {
+                pass = 4;
+                y = top + 1;
+            }
+            break;
+        default:
+            y += 2;
+            break;
+        }
+        if (y >= screenHeight)
+            outside = true;
+    }
+
+    const bool opaque = transparent < 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::uint32_t c = value[i];
+        const int alpha = opaque ? 255 : int(c >> 24);
+        out.sample.colours.colour[i] =
+            compositeOver(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), alpha, background);
+    }
+    return out;
+}
+
+}  // namespace pw::picture

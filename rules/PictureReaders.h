@@ -1,0 +1,64 @@
+#pragma once
+// The format readers behind samplePicture, and the few checks that the full
+// decode shares with them so that both always reach the same verdict.
+
+#include "PictureSample.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pw::picture {
+
+// Limits that keep a hostile file cheap. Each one is far above any real photo.
+constexpr std::int64_t kJpegMemoryLimit = std::int64_t(1) << 30;    // libjpeg's own buffers, bytes
+constexpr std::int64_t kMaxGifDecodePixels = 400'000'000;          // LZW output decoded for one frame
+constexpr std::int64_t kMaxRlePixels = 64'000'000;                 // RLE bitmaps are decoded whole
+
+// The picture kind as Qt's reader decides it from the content ("bmp", "jpeg",
+// "gif", "ico", "cur", ... or "" when no reader accepts the file).
+std::string detectFormat(const std::string& path);
+
+// A read-only regular file, opened without ever blocking on a pipe.
+class PictureFile {
+public:
+    explicit PictureFile(const std::string& path);
+    ~PictureFile();
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    std::int64_t size() const { return size_; }
+    // Reads exactly n bytes at offset; false when the file is shorter.
+    bool readAt(std::int64_t offset, void* buffer, std::size_t n) const;
+    std::int64_t bytesRead() const { return bytesRead_; }
+
+private:
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    mutable std::int64_t bytesRead_ = 0;
+};
+
+SampleOutcome failure(PictureError error, std::string reason);
+
+// BMP: reads the headers, the palette and the five pixels. RLE bitmaps are
+// decoded whole by Qt's reader.
+SampleOutcome sampleBmp(const std::string& path, Rgb background);
+// The verdict the full decode shares: a BMP whose pixel rows end before the
+// picture does, or an RLE bitmap above kMaxRlePixels, fails; nullopt = fine.
+std::optional<SampleOutcome> bmpVerdict(const std::string& path);
+
+// JPEG: libjpeg-turbo, skipping to the sample rows.
+SampleOutcome sampleJpeg(const std::string& path, Rgb background);
+// The verdict the full decode shares, found by decoding every row: data that
+// ends before the last sample row, or a colour layout Qt leaves undefined.
+std::optional<SampleOutcome> jpegVerdict(const std::string& path);
+
+// GIF: giflib, first frame, decoding rows only as far as needed.
+SampleOutcome sampleGif(const std::string& path, Rgb background);
+
+// ICO/CUR and anything else Qt reads: the full decode without the file check.
+SampleOutcome sampleWithQt(const std::string& path, Rgb background);
+
+}  // namespace pw::picture

@@ -1,0 +1,455 @@
+// Every fast reader against Qt's full decode, on generated pictures of every
+// kind and size, cut short at many points, and on hostile files.
+
+#include "PictureFixtures.h"
+
+#include "PictureReaders.h"
+#include "PictureSampler.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pwtest;
+using pw::PictureError;
+using pw::SampleOutcome;
+
+namespace {
+
+// A background that no picture colour is likely to hit by chance, so that a
+// pixel wrongly taken as transparent (or not) shows.
+constexpr pw::Rgb kOddBackground = pw::makeRgb(13, 201, 77);
+
+std::string describe(const SampleOutcome& o)
+{
+    if (!o.ok())
+        return "failure " + std::to_string(int(o.error)) + " (" + o.reason + ")";
+    std::string s = std::to_string(o.sample.width) + "x" + std::to_string(o.sample.height) + ":";
+    for (auto c : o.sample.colours.colour)
+        s += " " + std::to_string(c);
+    return s;
+}
+
+void expectSame(const SampleOutcome& fast, const SampleOutcome& ref, const std::string& what)
+{
+    ASSERT_EQ(fast.ok(), ref.ok()) << what << "\n fast: " << describe(fast) << "\n full: " << describe(ref);
+    if (!fast.ok())
+        return;
+    EXPECT_EQ(fast.sample.width, ref.sample.width) << what;
+    EXPECT_EQ(fast.sample.height, ref.sample.height) << what;
+    EXPECT_EQ(fast.sample.colours, ref.sample.colours)
+        << what << "\n fast: " << describe(fast) << "\n full: " << describe(ref);
+}
+
+// An intact picture: the fast reader, the reference and Qt's bare decode all
+// read it, and all three agree.
+void expectIntactSame(const std::filesystem::path& file, const std::string& what)
+{
+    for (pw::Rgb bg : {kOddBackground, pw::kWindowBackground}) {
+        const SampleOutcome fast = pw::samplePicture(file, bg);
+        const SampleOutcome ref = pw::samplePictureFullDecode(file, bg);
+        const SampleOutcome qt = pw::picture::sampleWithQt(file, bg);
+        ASSERT_TRUE(qt.ok()) << what << ": " << describe(qt);
+        expectSame(fast, ref, what);
+        expectSame(fast, qt, what + " (Qt alone)");
+    }
+}
+
+// The same file cut at many lengths: the fast reader and the reference agree
+// on every one, succeeding or failing together.
+void expectCutsSame(const ScratchDir& dir, const Bytes& bytes, const std::string& what, int cuts = 40)
+{
+    const auto file = dir.file("cut");
+    std::vector<std::size_t> lengths;
+    for (int i = 0; i <= cuts; ++i)
+        lengths.push_back(bytes.size() * std::size_t(i) / std::size_t(cuts));
+    for (std::size_t n : {std::size_t(1), std::size_t(2), std::size_t(13), std::size_t(30), std::size_t(60)})
+        if (n < bytes.size())
+            lengths.push_back(n);
+    lengths.push_back(bytes.size() - 1);
+    lengths.push_back(bytes.size() - 2);
+    for (std::size_t n : lengths) {
+        writeFile(file, Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)));
+        const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
+        const SampleOutcome ref = pw::samplePictureFullDecode(file, kOddBackground);
+        expectSame(fast, ref, what + " cut to " + std::to_string(n) + " of " + std::to_string(bytes.size()));
+        if (n == 0) {
+            EXPECT_EQ(fast.error, PictureError::NotAPicture);
+        }
+    }
+}
+
+const std::vector<std::pair<int, int>> kSizes = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {33, 17}, {1, 40}, {40, 1}, {129, 67}};
+
+// ---------------------------------------------------------------- BMP
+
+struct BmpCase {
+    const char* name;
+    BmpOptions options;
+};
+
+BmpOptions bmp(int bits) { BmpOptions o; o.bits = bits; return o; }
+template <class Options, class Change>
+Options with(Options o, Change&& change)
+{
+    change(o);
+    return o;
+}
+
+const std::vector<BmpCase> kBmpCases = {
+    {"1-bit", bmp(1)},
+    {"1-bit one colour", with(bmp(1), [](auto& o) { o.coloursUsed = 1; })},
+    {"4-bit", bmp(4)},
+    {"4-bit short table", with(bmp(4), [](auto& o) { o.coloursUsed = 3; })},
+    {"8-bit", bmp(8)},
+    {"8-bit short table", with(bmp(8), [](auto& o) { o.coloursUsed = 100; })},
+    {"16-bit 555", bmp(16)},
+    {"16-bit 565 fields", with(bmp(16), [](auto& o) { o.bitFields = true; o.masks[0] = 0xF800; o.masks[1] = 0x07E0; o.masks[2] = 0x001F; })},
+    {"16-bit 4444 fields v4", with(bmp(16), [](auto& o) { o.infoSize = 108; o.bitFields = true; o.masks[0] = 0x0F00; o.masks[1] = 0x00F0; o.masks[2] = 0x000F; o.masks[3] = 0xF000; })},
+    {"24-bit", bmp(24)},
+    {"24-bit top-down", with(bmp(24), [](auto& o) { o.topDown = true; })},
+    {"24-bit gap before pixels", with(bmp(24), [](auto& o) { o.extraOffset = 37; })},
+    {"24-bit v5", with(bmp(24), [](auto& o) { o.infoSize = 124; })},
+    {"24-bit OS/2 v2", with(bmp(24), [](auto& o) { o.infoSize = 64; })},
+    {"24-bit OS/2 v1", with(bmp(24), [](auto& o) { o.infoSize = 12; })},
+    {"8-bit OS/2 v1", with(bmp(8), [](auto& o) { o.infoSize = 12; })},
+    {"8-bit v5 top-down", with(bmp(8), [](auto& o) { o.infoSize = 124; o.topDown = true; })},
+    {"32-bit", bmp(32)},
+    {"32-bit v5 alpha", with(bmp(32), [](auto& o) { o.infoSize = 124; o.masks[3] = 0xFF000000; })},
+    {"32-bit fields", with(bmp(32), [](auto& o) { o.bitFields = true; o.masks[0] = 0xFF0000; o.masks[1] = 0xFF00; o.masks[2] = 0xFF; })},
+    {"32-bit fields v5 alpha", with(bmp(32), [](auto& o) { o.infoSize = 124; o.bitFields = true; o.masks[0] = 0xFF0000; o.masks[1] = 0xFF00; o.masks[2] = 0xFF; o.masks[3] = 0xFF000000; })},
+    {"32-bit odd fields", with(bmp(32), [](auto& o) { o.bitFields = true; o.masks[0] = 0x3FF00000; o.masks[1] = 0x000FFC00; o.masks[2] = 0x3F0; })},
+    {"RLE8", with(bmp(8), [](auto& o) { o.rle = 8; })},
+    {"RLE4", with(bmp(4), [](auto& o) { o.rle = 4; })},
+};
+
+TEST(BmpReader, EveryVariantAndSizeMatchesQt)
+{
+    ScratchDir dir;
+    for (const auto& c : kBmpCases)
+        for (auto [w, h] : kSizes) {
+            const auto file = dir.file("p.bmp");
+            writeFile(file, makeBmp(Pattern{w, h, w * 31 + h}, c.options));
+            expectIntactSame(file, std::string(c.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+        }
+}
+
+TEST(BmpReader, QtWrittenBitmapsMatchQt)
+{
+    ScratchDir dir;
+    for (int format : {int(QImage::Format_Mono), int(QImage::Format_Indexed8), int(QImage::Format_RGB32),
+                       int(QImage::Format_ARGB32)})
+        for (auto [w, h] : kSizes) {
+            const auto file = dir.file("q.bmp");
+            writeFile(file, qtWritten(Pattern{w, h, 5}, "bmp", -1, format));
+            expectIntactSame(file, "Qt format " + std::to_string(format) + " " + std::to_string(w) + "x" + std::to_string(h));
+        }
+}
+
+TEST(BmpReader, CutShortFilesAgreeWithTheFullDecode)
+{
+    ScratchDir dir;
+    for (const auto& c : kBmpCases)
+        expectCutsSame(dir, makeBmp(Pattern{23, 11, 3}, c.options), c.name, 16);
+}
+
+TEST(BmpReader, MissingPixelRowsAreTruncatedNotMadeUp)
+{
+    // Qt fills the rows a short file lacks with whatever memory held; the
+    // game refuses such a file instead, in both readers.
+    ScratchDir dir;
+    Bytes bytes = makeBmp(Pattern{64, 64, 1}, bmp(24));
+    bytes.resize(bytes.size() - 1);
+    const auto file = dir.file("short.bmp");
+    writeFile(file, bytes);
+    EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::Truncated);
+    EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Truncated);
+}
+
+// ---------------------------------------------------------------- JPEG
+
+struct JpegCase {
+    const char* name;
+    JpegOptions options;
+};
+
+JpegOptions jpeg(int h, int v) { JpegOptions o; o.hSamp = h; o.vSamp = v; return o; }
+
+const std::vector<JpegCase> kJpegCases = {
+    {"4:4:4", jpeg(1, 1)},
+    {"4:2:2", jpeg(2, 1)},
+    {"4:4:0", jpeg(1, 2)},
+    {"4:2:0", jpeg(2, 2)},
+    {"4:1:1", jpeg(4, 1)},
+    {"4:1:0", jpeg(4, 2)},
+    {"1x4", jpeg(1, 4)},
+    {"4:2:0 progressive", with(jpeg(2, 2), [](auto& o) { o.progressive = true; })},
+    {"4:4:4 progressive", with(jpeg(1, 1), [](auto& o) { o.progressive = true; })},
+    {"4:2:0 arithmetic", with(jpeg(2, 2), [](auto& o) { o.arithmetic = true; })},
+    {"4:2:0 restarts", with(jpeg(2, 2), [](auto& o) { o.restartRows = 1; })},
+    {"4:2:0 quality 5", with(jpeg(2, 2), [](auto& o) { o.quality = 5; })},
+    {"4:2:0 quality 100", with(jpeg(2, 2), [](auto& o) { o.quality = 100; })},
+    {"grey", with(jpeg(1, 1), [](auto& o) { o.components = 1; })},
+    {"grey progressive", with(jpeg(1, 1), [](auto& o) { o.components = 1; o.progressive = true; })},
+    {"CMYK", with(jpeg(1, 1), [](auto& o) { o.components = 4; })},
+    {"CMYK progressive", with(jpeg(1, 1), [](auto& o) { o.components = 4; o.progressive = true; })},
+};
+
+TEST(JpegReader, EverySubsamplingLayoutAndSizeMatchesQt)
+{
+    ScratchDir dir;
+    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {8, 8}, {17, 9}, {9, 17}, {63, 65}, {130, 257}, {301, 45}};
+    for (const auto& c : kJpegCases)
+        for (auto [w, h] : sizes) {
+            const auto file = dir.file("p.jpg");
+            writeFile(file, makeJpeg(Pattern{w, h, w + h}, c.options));
+            expectIntactSame(file, std::string(c.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+        }
+}
+
+TEST(JpegReader, TallPicturesSkipManyRowsExactly)
+{
+    // Tall enough that the skip runs in several steps past many MCU rows.
+    ScratchDir dir;
+    for (const auto& c : {kJpegCases[3], kJpegCases[0], kJpegCases[7], kJpegCases[10], kJpegCases[15]}) {
+        JpegOptions o = c.options;
+        o.smooth = true;
+        const auto file = dir.file("tall.jpg");
+        writeFile(file, makeJpeg(Pattern{97, 4500, 2}, o));
+        expectIntactSame(file, std::string("tall ") + c.name);
+    }
+}
+
+TEST(JpegReader, QtWrittenJpegsMatchQt)
+{
+    ScratchDir dir;
+    for (int quality : {1, 30, 75, 100})
+        for (auto [w, h] : kSizes) {
+            const auto file = dir.file("q.jpg");
+            writeFile(file, qtWritten(Pattern{w, h, 9}, "jpeg", quality, int(QImage::Format_RGB32)));
+            expectIntactSame(file, "Qt quality " + std::to_string(quality) + " " + std::to_string(w) + "x" + std::to_string(h));
+        }
+}
+
+TEST(JpegReader, CutShortFilesAgreeWithTheFullDecode)
+{
+    ScratchDir dir;
+    for (const auto& c : kJpegCases)
+        expectCutsSame(dir, makeJpeg(Pattern{41, 83, 4}, c.options), c.name, 30);
+}
+
+TEST(JpegReader, DataEndingBelowTheLastSampleRowStillGivesTheWarrior)
+{
+    // Qt fills the missing bottom with grey; the five samples lie above it.
+    ScratchDir dir;
+    JpegOptions o = jpeg(2, 2);
+    o.smooth = true;
+    Bytes bytes = makeJpeg(Pattern{64, 400, 1}, o);
+    bytes.resize(bytes.size() * 95 / 100);
+    const auto file = dir.file("bottom-missing.jpg");
+    writeFile(file, bytes);
+    const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
+    ASSERT_TRUE(fast.ok()) << describe(fast);
+    expectSame(fast, pw::picture::sampleWithQt(file, kOddBackground), "bottom missing");
+
+    bytes.resize(bytes.size() / 3);  // now the data stops above the lower samples
+    writeFile(file, bytes);
+    EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::Truncated);
+    EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Truncated);
+}
+
+// ---------------------------------------------------------------- GIF
+
+struct GifCase {
+    const char* name;
+    GifOptions options;
+};
+
+GifOptions gifo() { return GifOptions{}; }
+
+const std::vector<GifCase> kGifCases = {
+    {"plain", gifo()},
+    {"two colours", with(gifo(), [](auto& o) { o.colourBits = 1; })},
+    {"four colours", with(gifo(), [](auto& o) { o.colourBits = 2; })},
+    {"interlaced", with(gifo(), [](auto& o) { o.interlaced = true; })},
+    {"interlaced transparent", with(gifo(), [](auto& o) { o.interlaced = true; o.transparent = 3; o.colourBits = 2; })},
+    {"transparent", with(gifo(), [](auto& o) { o.transparent = 1; o.colourBits = 2; })},
+    {"local table only", with(gifo(), [](auto& o) { o.globalMap = false; o.localMap = true; })},
+    {"local and global", with(gifo(), [](auto& o) { o.localMap = true; })},
+    {"no table", with(gifo(), [](auto& o) { o.globalMap = false; })},
+    {"offset in a larger screen", with(gifo(), [](auto& o) { o.screenWidth = 150; o.screenHeight = 90; o.left = 5; o.top = 9; o.background = 2; })},
+    {"offset, background past the table", with(gifo(), [](auto& o) { o.screenWidth = 150; o.screenHeight = 90; o.left = 40; o.top = 30; o.colourBits = 2; o.background = 200; })},
+    {"offset, transparent", with(gifo(), [](auto& o) { o.screenWidth = 150; o.screenHeight = 90; o.left = 40; o.top = 30; o.transparent = 0; })},
+    {"offset interlaced", with(gifo(), [](auto& o) { o.screenWidth = 150; o.screenHeight = 90; o.left = 3; o.top = 60; o.interlaced = true; })},
+    {"frame past the screen", with(gifo(), [](auto& o) { o.screenWidth = 20; o.screenHeight = 10; o.left = 12; o.top = 4; })},
+    {"interlaced frame past the screen", with(gifo(), [](auto& o) { o.screenWidth = 20; o.screenHeight = 10; o.left = 2; o.top = 3; o.interlaced = true; })},
+    {"animated", with(gifo(), [](auto& o) { o.frames = 3; })},
+};
+
+TEST(GifReader, EveryVariantAndSizeMatchesQt)
+{
+    ScratchDir dir;
+    for (const auto& c : kGifCases)
+        for (auto [w, h] : kSizes) {
+            const auto file = dir.file("p.gif");
+            writeFile(file, makeGif(Pattern{w, h, w * 3 + h}, c.options, dir.path()));
+            expectIntactSame(file, std::string(c.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+        }
+}
+
+TEST(GifReader, InterlacedFramesOfEveryShortHeightMatchQt)
+{
+    // Qt places the rows of a short interlaced frame in its own way.
+    ScratchDir dir;
+    for (int h = 1; h <= 20; ++h)
+        for (int transparent : {-1, 2}) {
+            GifOptions o;
+            o.interlaced = true;
+            o.transparent = transparent;
+            o.colourBits = 3;
+            const auto file = dir.file("i.gif");
+            writeFile(file, makeGif(Pattern{9, h, h}, o, dir.path()));
+            expectIntactSame(file, "interlaced height " + std::to_string(h) + " transparent " + std::to_string(transparent));
+        }
+}
+
+TEST(GifReader, CutShortFilesAgreeWithTheFullDecode)
+{
+    ScratchDir dir;
+    for (const auto& c : kGifCases)
+        expectCutsSame(dir, makeGif(Pattern{37, 29, 8}, c.options, dir.path()), c.name);
+}
+
+// ---------------------------------------------------------------- ICO
+
+TEST(IcoReader, IconsMatchQt)
+{
+    ScratchDir dir;
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{16, 16}, std::pair{32, 24}, std::pair{256, 256}}) {
+        const auto file = dir.file("p.ico");
+        writeFile(file, qtWritten(Pattern{w, h, 2}, "ico", -1, int(QImage::Format_ARGB32)));
+        expectIntactSame(file, "icon " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    expectCutsSame(dir, qtWritten(Pattern{32, 32, 2}, "ico", -1, int(QImage::Format_ARGB32)), "icon", 10);
+}
+
+// ---------------------------------------------------------------- hostile files
+
+Bytes bmpHeaderOnly(int w, int h)
+{
+    Bytes f(54 + 16, 0);
+    f[0] = 'B', f[1] = 'M', f[10] = 54, f[14] = 40, f[26] = 1, f[28] = 24;
+    for (int i = 0; i < 4; ++i) {
+        f[18 + std::size_t(i)] = std::uint8_t(w >> (8 * i));
+        f[22 + std::size_t(i)] = std::uint8_t(h >> (8 * i));
+    }
+    return f;
+}
+
+Bytes gifHeaderOnly(int w, int h)
+{
+    return Bytes{'G', 'I', 'F', '8', '9', 'a', std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(h), std::uint8_t(h >> 8),
+                 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0, std::uint8_t(w), std::uint8_t(w >> 8),
+                 std::uint8_t(h), std::uint8_t(h >> 8), 0, 2, 255, 0, 0, 0, 0};
+}
+
+Bytes jpegHeaderOnly(int w, int h)
+{
+    // A real header of a small picture with its size patched and its data cut.
+    Bytes f = makeJpeg(Pattern{16, 16, 1}, JpegOptions{});
+    for (std::size_t i = 0; i + 8 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xC0) {
+            f[i + 5] = std::uint8_t(h >> 8), f[i + 6] = std::uint8_t(h);
+            f[i + 7] = std::uint8_t(w >> 8), f[i + 8] = std::uint8_t(w);
+        }
+    for (std::size_t i = 0; i + 1 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xDA) {
+            f.resize(i + 14 + 40);  // scan header and a few bytes of data
+            break;
+        }
+    return f;
+}
+
+TEST(HostileFiles, HugeHeadersWithAlmostNoDataFailCheaply)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        PictureError expected;
+    };
+    const std::vector<Case> cases = {
+        {"BMP 65535 x 65535 (Qt refuses past 16384 x 16384)", bmpHeaderOnly(65535, 65535), PictureError::NotAPicture},
+        {"BMP 16384 x 16384", bmpHeaderOnly(16384, 16384), PictureError::Truncated},
+        {"BMP 16384 x -16384", bmpHeaderOnly(16384, -16384), PictureError::Truncated},
+        {"GIF 65535 x 65535", gifHeaderOnly(65535, 65535), PictureError::TooLarge},
+        {"GIF 16383 x 16383", gifHeaderOnly(16383, 16383), PictureError::Truncated},
+        {"JPEG 65500 x 65500", jpegHeaderOnly(65500, 65500), PictureError::Truncated},
+        {"JPEG 65535 x 65535", jpegHeaderOnly(65535, 65535), PictureError::TooLarge},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        const auto file = dir.file("huge");
+        writeFile(file, c.bytes);
+        const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
+        EXPECT_EQ(fast.error, c.expected) << c.name << ": " << describe(fast);
+        if (c.expected != PictureError::Truncated || std::string(c.name).rfind("BMP", 0) == 0) {
+            // The full decode reaches the same verdict without allocating.
+            EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).ok(), false) << c.name;
+        }
+    }
+}
+
+TEST(HostileFiles, ProgressiveJpegOverTheMemoryLimitIsTooLarge)
+{
+    // A progressive picture needs its whole coefficient buffer: 3 full
+    // components of 65500 x 65500 are far past the limit.
+    ScratchDir dir;
+    JpegOptions o = jpeg(1, 1);
+    o.progressive = true;
+    Bytes f = makeJpeg(Pattern{16, 16, 1}, o);
+    for (std::size_t i = 0; i + 8 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xC2) {
+            f[i + 5] = 0xFF, f[i + 6] = 0xDC, f[i + 7] = 0xFF, f[i + 8] = 0xDC;
+        }
+    const auto file = dir.file("huge-progressive.jpg");
+    writeFile(file, f);
+    EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::TooLarge);
+}
+
+TEST(HostileFiles, ThingsThatAreNoPictureFile)
+{
+    ScratchDir dir;
+    const auto empty = dir.file("empty.jpg");
+    writeFile(empty, {});
+    EXPECT_EQ(pw::samplePicture(empty, kOddBackground).error, PictureError::NotAPicture);
+
+    const auto folder = dir.file("folder.bmp");
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(pw::samplePicture(folder, kOddBackground).error, PictureError::NotAFile);
+
+    const auto fifo = dir.file("pipe.gif");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(pw::samplePicture(fifo, kOddBackground).error, PictureError::NotAFile);
+
+    EXPECT_EQ(pw::samplePicture(dir.file("missing.bmp"), kOddBackground).error, PictureError::NotFound);
+
+    const auto text = dir.file("text.jpg");
+    writeFile(text, Bytes{'h', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(pw::samplePicture(text, kOddBackground).error, PictureError::NotAPicture);
+
+    const auto png = dir.file("png.gif");
+    writeFile(png, qtWritten(Pattern{4, 4, 1}, "png", -1, int(QImage::Format_RGB32)));
+    EXPECT_EQ(pw::samplePicture(png, kOddBackground).error, PictureError::NotAPicture);
+
+    if (::geteuid() != 0) {  // the superuser reads everything
+        const auto locked = dir.file("locked.bmp");
+        writeFile(locked, makeBmp(Pattern{2, 2, 1}, bmp(24)));
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        EXPECT_EQ(pw::samplePicture(locked, kOddBackground).error, PictureError::Unreadable);
+    }
+}
+
+}  // namespace

@@ -6,12 +6,7 @@
 #include "PictureDisplay.h"
 #include "SystemHooks.h"
 
-#if __has_include("AppFolder.h")
 #include "AppFolder.h"
-#define PW_HAVE_APP_FOLDER 1
-#else
-#include <QCoreApplication>
-#endif
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,14 +68,7 @@ void Form3::setAfterMatchHandler(std::function<void()> handler)
 
 std::string Form3::AppFolder()
 {
-#ifdef PW_HAVE_APP_FOLDER
     return pw::AppFolder();
-#else
-    std::string folder = QCoreApplication::applicationDirPath().toStdString();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-#endif
 }
 
 void Form3::Form_Load()

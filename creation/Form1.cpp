@@ -65,7 +65,7 @@ void Form1::Form_Load()
     setOuterSize(kOuterWidth, kOuterHeight);
     setWindowTitle(QStringLiteral("るみなすてら Ver") + gameVersion() + QStringLiteral(" 戦士作成モード"));
     PrintAt(20, 270, QStringLiteral("るみなすてらVer") + gameVersion(), 18, 9);
-    PrintAt(200, 300, QStringLiteral("© 2026 Picture Warriors"), 18, 9);
+    PrintAt(200, 300, QStringLiteral("© 2026 PW Team"), 18, 9);
 
     const std::array<QString, 2> selectCaptions = {QStringLiteral("１Ｐ画像選択(&S)"), QStringLiteral("２Ｐ画像選択(&K)")};
     const std::array<QString, 2> statusCaptions = {QStringLiteral("ステータス表示(&D)"),
@@ -109,6 +109,7 @@ void Form1::CmdSelPic_Click(PlayerSlot slot)
     store_.picturePath[slot] = store_.selectedFile;
     const QString path = QString::fromStdString(store_.selectedFile);
     PicName[slot]->setText(path);
+    PicName[slot]->setCursorPosition(0);  // a long path shows from its start
     // A file that cannot be read as a picture leaves the preview empty; the
     // status and start buttons say why.
     ImagePic[slot]->loadPicture(path);

@@ -43,7 +43,9 @@ bool fieldChannel(std::uint32_t mask, Channel& out)
     int shift = 0;
     while (shift < 32 && mask && !((mask >> shift) & 1))
         ++shift;
-    const std::uint64_t top = std::uint64_t(mask >> shift) + 1;
+    const std::uint32_t top = (mask >> shift) + 1;
+    if (top == 0)
+        return false;  // a mask of all 32 bits, which Qt refuses
     out = Channel{mask, shift, static_cast<int>(256 / top)};
     return true;
 }
@@ -147,10 +149,9 @@ std::optional<SampleOutcome> parseBmp(const PictureFile& file, BmpLayout& L)
         }
         pos += std::int64_t(table.size());
     } else if (compression == kBitFields) {
-        fieldChannel(masks[0], L.red);
-        fieldChannel(masks[1], L.green);
-        fieldChannel(masks[2], L.blue);
-        fieldChannel(masks[3], L.alpha);
+        if (!fieldChannel(masks[0], L.red) || !fieldChannel(masks[1], L.green) || !fieldChannel(masks[2], L.blue)
+            || !fieldChannel(masks[3], L.alpha))
+            return failure(PictureError::Corrupt, "BMP colour mask of all 32 bits");
     } else if (bits == 24 || bits == 32) {
         L.red = channel(0xFF0000, 16, 1);
         L.green = channel(0xFF00, 8, 1);

@@ -10,11 +10,13 @@
 # picks the first file with a click and OK, player 2 the second with the arrow
 # key and OK; the status box of player 1 is opened and dismissed; the start
 # button opens the battle window; its start button begins the match; the run
-# waits for the decision and for the fresh creation window, then closes that
-# window by its frame (Alt+F4) and checks the game ended cleanly: exit code 0
-# and nothing on its error output. Needs Xvfb, openbox, xdotool, wmctrl and
-# ImageMagick's import (scripts/setup.sh installs them). A match lasts up to
-# about four minutes of real time.
+# waits for the decision and for the fresh creation window. A second match is
+# set up by double clicks (the chooser reopens in the last folder) and its
+# battle window is closed by its frame mid-match; then a new game is closed
+# at once from its creation window. Each time the game must end by itself
+# with exit code 0 and nothing on its error output. Needs Xvfb, openbox,
+# xdotool, wmctrl and ImageMagick's import (scripts/setup.sh installs them).
+# A match lasts up to about four minutes of real time.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -78,6 +80,18 @@ wait_gone() {
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
 shot() { import -window "$1" -frame "$shots/$2.png"; echo "   screenshot $2.png"; }
 
+# Waits for the game to end by itself; it must exit with 0 and print nothing
+# on its error output.
+ended_cleanly() {
+    local pid=$1 log=$2 rc
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then echo "the game is still running" >&2; exit 1; fi
+    wait "$pid" && rc=0 || rc=$?
+    echo "   the game ended with exit code $rc"
+    if [[ -s "$log" ]]; then echo "error output:" >&2; cat "$log" >&2; exit 1; fi
+    [[ $rc -eq 0 ]] || exit 1
+}
+
 step "start the game in the pictures' folder"
 (cd "$work/pictures" && exec "$game" 2>"$work/stderr.log") &
 game_pid=$!
@@ -137,14 +151,32 @@ echo "   screenshot 07-battle-decided.png (the last one before the window closed
 sleep 0.5
 shot "$fresh" 08-creation-fresh
 
-step "close the creation window by its frame"
-wmctrl -i -c "$fresh"
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then echo "the game is still running" >&2; exit 1; fi
-wait "$game_pid" && rc=0 || rc=$?
-echo "   exit code $rc"
-if [[ -s "$work/stderr.log" ]]; then
-    echo "error output:" >&2; cat "$work/stderr.log" >&2; exit 1
-fi
-[[ $rc -eq 0 ]] || exit 1
+step "second match: double-click picks a file; the chooser reopens in the last folder"
+for x in 100 340; do
+    click "$fresh" "$x" 66
+    chooser=$(wait_window "ファイル選択")
+    sleep 0.3
+    xdotool mousemove --window "$chooser" 40 137 click --repeat 2 --delay 80 1
+    wait_gone "ファイル選択"
+done
+sleep 0.3
+shot "$fresh" 09-creation-second
+click "$fresh" 224 150
+battle=$(wait_window "バトルモード")
+sleep 0.5
+click "$battle" 210 70
+sleep 4
+
+step "close the battle window by its frame in the middle of the match"
+wmctrl -i -c "$battle"
+ended_cleanly "$game_pid" "$work/stderr.log"
+
+step "a new game, closed at once from the creation window"
+(cd "$work/pictures" && exec "$game" 2>"$work/stderr2.log") &
+game_pid=$!
+pids+=($game_pid)
+creation=$(wait_window "戦士作成モード")
+sleep 0.5
+wmctrl -i -c "$creation"
+ended_cleanly "$game_pid" "$work/stderr2.log"
 echo "passed: screenshots in $shots"

@@ -8,9 +8,6 @@ namespace pw {
 
 namespace {
 
-// The one alias of the game's music device.
-constexpr int kAliasNotOpen = 263;
-
 MciSender& testSender()
 {
     static MciSender sender;
@@ -40,7 +37,7 @@ void PlayBGM(const std::string& path)
 void BGM_Check_Timer()
 {
     char reply[17] = "                ";  // 16 blanks
-    if (send("status midifile mode", reply, 15) == kAliasNotOpen) return;
+    if (send("status midifile mode", reply, 15) == mci::kAliasNotOpen) return;  // no music was started
     std::string mode(reply, 7);
     for (char& c : mode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (mode != "STOPPED") return;

@@ -1,6 +1,6 @@
 // BMP: the headers and the palette say where every pixel lies, so the five
 // samples are read straight from the file. Only run-length encoded bitmaps
-// have to be decoded whole.
+// are decoded, and only the five sample pixels of them are kept.
 //
 // The rules below follow what Qt's BMP reader accepts and how it turns the
 // bits into colours, so that this reader and a full decode always agree.
@@ -169,6 +169,166 @@ std::optional<SampleOutcome> parseBmp(const PictureFile& file, BmpLayout& L)
     return std::nullopt;
 }
 
+
+// Sequential reading of the compressed pixels.
+class ByteStream {
+public:
+    ByteStream(const PictureFile& file, std::int64_t start) : file_(file), pos_(start) {}
+    bool get(std::uint8_t& b)
+    {
+        if (at_ == filled_ && !refill())
+            return false;
+        b = buffer_[at_++];
+        return true;
+    }
+
+private:
+    bool refill()
+    {
+        const std::int64_t left = file_.size() - pos_;
+        if (left <= 0)
+            return false;
+        const std::size_t n = std::size_t(std::min<std::int64_t>(left, std::int64_t(sizeof buffer_)));
+        if (!file_.readAt(pos_, buffer_, n))
+            return false;
+        pos_ += std::int64_t(n);
+        at_ = 0;
+        filled_ = n;
+        return true;
+    }
+    const PictureFile& file_;
+    std::int64_t pos_;
+    std::size_t at_ = 0, filled_ = 0;
+    std::uint8_t buffer_[16384];
+};
+
+// Run-length encoded bitmaps, played the way Qt's decoder plays them into
+// its one-byte-per-pixel buffer (bottom row first, rows bytesPerLine apart,
+// runs clipped only at the end of the buffer, so a long run spills into the
+// next row), while only the five sample bytes are kept. A sample byte that
+// the stream never writes would hold leftover memory in Qt's picture; the
+// game refuses such a file.
+std::optional<SampleOutcome> decodeRleSamples(const PictureFile& file, const BmpLayout& L,
+                                              const std::array<SamplePoint, 5>& points, std::array<int, 5>& index)
+{
+    const std::int64_t w = L.width, h = L.height;
+    const std::int64_t bpl = (w + 3) / 4 * 4;
+    std::array<std::int64_t, 5> address{};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::int64_t row = L.topDown ? h - 1 - points[i].y : points[i].y;
+        address[i] = row * bpl + points[i].x;
+        index[i] = -1;
+    }
+    // Writes count bytes from p; value(k) gives the k-th byte.
+    const auto write = [&](std::int64_t p, std::int64_t count, auto&& value) {
+        for (std::size_t i = 0; i < 5; ++i)
+            if (address[i] >= p && address[i] < p + count)
+                index[i] = value(address[i] - p);
+    };
+    ByteStream in(file, L.dataStart);
+    const bool four = L.compression == kRle4;
+    std::int64_t x = 0, y = 0;
+    std::int64_t p = (h - 1) * bpl;
+    const std::int64_t endp = p + w;
+    bool ended = false;
+    std::uint8_t b = 0;
+    while (y < h) {
+        if (!in.get(b))
+            break;
+        if (b == 0) {
+            if (!in.get(b) || b == 1) {
+                ended = true;
+                break;
+            }
+            if (b == 0) {  // end of line
+                x = 0;
+                ++y;
+                p = (h - y - 1) * bpl;
+            } else if (b == 2) {  // jump
+                std::uint8_t dx = 0, dy = 0;
+                if (!in.get(dx) || !in.get(dy))
+                    break;  // the jump is unset, but nothing follows it
+                x += dx;
+                y += dy;
+                if (std::uint64_t(x) >= std::uint64_t(w))
+                    x = w - 1;
+                if (std::uint64_t(y) >= std::uint64_t(h))
+                    y = h - 1;
+                p = (h - y - 1) * bpl + x;
+            } else {  // a literal stretch of b pixels
+                std::int64_t count = b;
+                if (p + count > endp)
+                    count = endp - p;
+                if (!four) {
+                    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+                    for (auto& v : bytes)
+                        if (!in.get(v))
+                            return failure(PictureError::Truncated, "the BMP's compressed pixels are cut short");
+                    write(p, count, [&](std::int64_t k) { return int(bytes[std::size_t(k)]); });
+                    std::uint8_t padding = 0;
+                    if (count & 1)
+                        in.get(padding);
+                    x += count;
+                    p += count;
+                } else {
+                    const std::int64_t c = count & 0xFF;
+                    b = std::uint8_t(c);
+                    std::vector<std::uint8_t> nibbles;
+                    nibbles.reserve(std::size_t(c));
+                    for (std::int64_t i = c / 2; i > 0; --i) {
+                        in.get(b);  // on a short file Qt repeats the last byte read
+                        nibbles.push_back(b >> 4);
+                        nibbles.push_back(b & 0x0F);
+                    }
+                    if (c & 1) {
+                        std::uint8_t last = 0;
+                        if (!in.get(last)) {
+                            // Qt writes an unset byte here; nothing follows.
+                            write(p, c, [](std::int64_t) { return -1; });
+                            break;
+                        }
+                        nibbles.push_back(last >> 4);
+                    }
+                    std::uint8_t padding = 0;
+                    if ((((c & 3) + 1) & 2) == 2)
+                        in.get(padding);
+                    write(p, std::int64_t(nibbles.size()), [&](std::int64_t k) { return int(nibbles[std::size_t(k)]); });
+                    p += std::int64_t(nibbles.size());
+                    x += c;
+                }
+            }
+        } else {  // a run of b pixels of one value
+            std::int64_t count = b;
+            if (p + count > endp)
+                count = endp - p;
+            if (!four) {
+                std::uint8_t v = 0;
+                if (!in.get(v)) {
+                    // Qt repeats an unset byte here; nothing follows.
+                    write(p, count, [](std::int64_t) { return -1; });
+                    break;
+                }
+                write(p, count, [&](std::int64_t) { return int(v); });
+            } else {
+                const std::int64_t c = count & 0xFF;
+                b = std::uint8_t(c);
+                in.get(b);  // on a short file Qt keeps the count as the pixel pair
+                const std::uint8_t pair = b;
+                write(p, c, [&](std::int64_t k) { return int((k & 1) ? (pair & 0x0F) : (pair >> 4)); });
+            }
+            x += count;
+            p += count;
+        }
+    }
+    (void)x;
+    for (int v : index)
+        if (v < 0)
+            return failure(ended ? PictureError::Corrupt : PictureError::Truncated,
+                           ended ? "the BMP's compressed pixels leave a sample pixel undrawn"
+                                 : "the BMP's compressed pixels end before the sample pixels");
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<SampleOutcome> bmpVerdict(const std::string& path)
@@ -180,8 +340,9 @@ std::optional<SampleOutcome> bmpVerdict(const std::string& path)
     if (auto fail = parseBmp(file, L))
         return fail;
     if (L.rle()) {
-        if (std::int64_t(L.width) * L.height > kMaxRlePixels)
-            return failure(PictureError::TooLarge, "run-length encoded BMP with more than 64 million pixels");
+        std::array<int, 5> indices{};
+        if (auto fail = decodeRleSamples(file, L, samplePoints(L.width, L.height), indices))
+            return fail;
         return std::nullopt;
     }
     if (file.size() < L.dataStart + L.stride * L.height)
@@ -197,18 +358,24 @@ SampleOutcome sampleBmp(const std::string& path, Rgb background)
     BmpLayout L;
     if (auto fail = parseBmp(file, L))
         return *fail;
-    if (L.rle()) {
-        if (std::int64_t(L.width) * L.height > kMaxRlePixels)
-            return failure(PictureError::TooLarge, "run-length encoded BMP with more than 64 million pixels");
-        return sampleWithQt(path, background);
-    }
-    if (file.size() < L.dataStart + L.stride * L.height)
-        return failure(PictureError::Truncated, "the file ends before the BMP's last pixel row");
-
     SampleOutcome out;
     out.sample.width = L.width;
     out.sample.height = L.height;
     out.sample.points = samplePoints(L.width, L.height);
+    if (L.rle()) {
+        std::array<int, 5> indices{};
+        if (auto fail = decodeRleSamples(file, L, out.sample.points, indices))
+            return *fail;
+        for (std::size_t i = 0; i < 5; ++i) {
+            const std::uint32_t argb = indices[i] < L.colourCount ? L.palette[std::size_t(indices[i])] : 0;
+            out.sample.colours.colour[i] = compositeOver(int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF),
+                                                         int(argb & 0xFF), int(argb >> 24), background);
+        }
+        return out;
+    }
+    if (file.size() < L.dataStart + L.stride * L.height)
+        return failure(PictureError::Truncated, "the file ends before the BMP's last pixel row");
+
     for (std::size_t i = 0; i < 5; ++i) {
         const SamplePoint p = out.sample.points[i];
         const std::int64_t row = L.topDown ? p.y : (L.height - 1 - p.y);

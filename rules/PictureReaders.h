@@ -13,7 +13,6 @@ namespace pw::picture {
 // Limits that keep a hostile file cheap. Each one is far above any real photo.
 constexpr std::int64_t kJpegMemoryLimit = std::int64_t(1) << 30;    // libjpeg's own buffers, bytes
 constexpr std::int64_t kMaxGifDecodePixels = 400'000'000;          // LZW output decoded for one frame
-constexpr std::int64_t kMaxRlePixels = 64'000'000;                 // RLE bitmaps are decoded whole
 
 // The picture kind as Qt's reader decides it from the content ("bmp", "jpeg",
 // "gif", "ico", "cur", ... or "" when no reader accepts the file).
@@ -42,11 +41,12 @@ private:
 
 SampleOutcome failure(PictureError error, std::string reason);
 
-// BMP: reads the headers, the palette and the five pixels. RLE bitmaps are
-// decoded whole by Qt's reader.
+// BMP: reads the headers, the palette and the five pixels; run-length
+// encoded bitmaps are decoded keeping only the five pixels.
 SampleOutcome sampleBmp(const std::string& path, Rgb background);
 // The verdict the full decode shares: a BMP whose pixel rows end before the
-// picture does, or an RLE bitmap above kMaxRlePixels, fails; nullopt = fine.
+// picture does, or an RLE bitmap that leaves a sample pixel undrawn, fails;
+// nullopt = fine.
 std::optional<SampleOutcome> bmpVerdict(const std::string& path);
 
 // JPEG: libjpeg-turbo, skipping to the sample rows.

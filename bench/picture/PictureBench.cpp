@@ -1,0 +1,274 @@
+// Deriving a warrior from big photos against a full decode of the same file
+// by Qt's reader: time, peak memory above the process's baseline and bytes
+// read from the file, side by side in one run. The pictures are generated on
+// the first run into $TMPDIR/pw-picture-bench (kept for later runs; delete the
+// folder to regenerate).
+
+#include "DeriveWarrior.h"
+#include "PictureReaders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+#include <gif_lib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ------------------------------------------------------------ pictures
+
+std::uint32_t noise(std::uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 24;
+}
+
+// A photo-like picture: broad gradients with fine grain.
+void photoRow(int width, int height, int y, std::uint32_t& seed, unsigned char* rgb)
+{
+    for (int x = 0; x < width; ++x) {
+        const int grain = int(noise(seed) % 17) - 8;
+        rgb[3 * x] = (unsigned char)std::clamp(int(255LL * x / width) + grain, 0, 255);
+        rgb[3 * x + 1] = (unsigned char)std::clamp(int(255LL * y / height) + grain, 0, 255);
+        rgb[3 * x + 2] = (unsigned char)std::clamp(128 + int((x ^ y) & 63) - 32 + grain, 0, 255);
+    }
+}
+
+void writeJpeg(const fs::path& path, int width, int height, int hSamp, int vSamp, bool progressive)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, out);
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    c.comp_info[0].h_samp_factor = hSamp;
+    c.comp_info[0].v_samp_factor = vSamp;
+    if (progressive)
+        jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    std::uint32_t seed = 1;
+    while (c.next_scanline < c.image_height) {
+        photoRow(width, height, int(c.next_scanline), seed, row.data());
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(out);
+}
+
+void writeBmp24(const fs::path& path, int width, int height)
+{
+    std::ofstream out(path, std::ios::binary);
+    const std::uint32_t stride = std::uint32_t((width * 3 + 3) / 4 * 4);
+    unsigned char head[54] = {'B', 'M'};
+    const auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            head[at + i] = (unsigned char)(v >> (8 * i));
+    };
+    put32(2, 54 + stride * std::uint32_t(height));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, std::uint32_t(width));
+    put32(22, std::uint32_t(height));
+    head[26] = 1;
+    head[28] = 24;
+    out.write(reinterpret_cast<char*>(head), sizeof head);
+    std::vector<unsigned char> rgb(std::size_t(width) * 3), row(stride, 0);
+    std::uint32_t seed = 2;
+    for (int fy = 0; fy < height; ++fy) {
+        photoRow(width, height, height - 1 - fy, seed, rgb.data());
+        for (int x = 0; x < width; ++x) {
+            row[3 * std::size_t(x)] = rgb[3 * std::size_t(x) + 2];
+            row[3 * std::size_t(x) + 1] = rgb[3 * std::size_t(x) + 1];
+            row[3 * std::size_t(x) + 2] = rgb[3 * std::size_t(x)];
+        }
+        out.write(reinterpret_cast<char*>(row.data()), std::streamsize(stride));
+    }
+}
+
+void writeGif(const fs::path& path, int width, int height)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    std::vector<GifColorType> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[std::size_t(i)] = GifColorType{GifByteType(i), GifByteType(255 - i), GifByteType(i * 7)};
+    ColorMapObject* map = GifMakeMapObject(256, colours.data());
+    EGifPutScreenDesc(gif, width, height, 8, 0, map);
+    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+    std::uint32_t seed = 3;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            line[std::size_t(x)] = GifPixelType((x / 40 + y / 40) * 11 + (noise(seed) & 3));
+        EGifPutLine(gif, line.data(), width);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+}
+
+struct Picture {
+    std::string name;
+    fs::path path;
+    void (*make)(const fs::path&);
+};
+
+fs::path pictureDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return fs::path(tmp && *tmp ? tmp : "/tmp") / "pw-picture-bench";
+}
+
+std::vector<Picture> pictures()
+{
+    const fs::path dir = pictureDir();
+    return {
+        {"JPEG 24 MP baseline 4:2:0", dir / "24mp-420.jpg", [](const fs::path& p) { writeJpeg(p, 6000, 4000, 2, 2, false); }},
+        {"JPEG 24 MP baseline 4:4:4", dir / "24mp-444.jpg", [](const fs::path& p) { writeJpeg(p, 6000, 4000, 1, 1, false); }},
+        {"JPEG 24 MP progressive 4:2:0", dir / "24mp-prog.jpg", [](const fs::path& p) { writeJpeg(p, 6000, 4000, 2, 2, true); }},
+        {"JPEG 48 MP baseline 4:2:0", dir / "48mp-a.jpg", [](const fs::path& p) { writeJpeg(p, 8000, 6000, 2, 2, false); }},
+        {"JPEG 100 MP baseline 4:2:0", dir / "100mp.jpg", [](const fs::path& p) { writeJpeg(p, 12500, 8000, 2, 2, false); }},
+        {"JPEG 200 MP baseline 4:2:0", dir / "200mp.jpg", [](const fs::path& p) { writeJpeg(p, 16000, 12500, 2, 2, false); }},
+        {"BMP 100 MP 24-bit", dir / "100mp.bmp", [](const fs::path& p) { writeBmp24(p, 10000, 10000); }},
+        {"GIF 8000 x 8000", dir / "8000.gif", [](const fs::path& p) { writeGif(p, 8000, 8000); }},
+    };
+}
+
+const fs::path kSecond48 = pictureDir() / "48mp-b.jpg";
+
+// ------------------------------------------------------------ measuring
+
+long procStatusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+}
+
+long long bytesRead()
+{
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (in >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Row {
+    double fastMs = 0, qtMs = 0;
+    double fastPeakMb = 0, qtPeakMb = 0;
+    double fastReadKb = 0, qtReadKb = 0;
+    bool fastOk = false, qtOk = false;
+};
+std::map<std::string, Row> g_rows;
+std::vector<std::string> g_order;
+
+template <class Work>
+void measure(benchmark::State& state, Work&& work, double& ms, double& peakMb, double& readKb, bool& ok)
+{
+    double total = 0, worstPeak = 0, read = 0;
+    long n = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long baseline = procStatusKb("VmRSS:");
+        const long long before = bytesRead();
+        const auto t0 = std::chrono::steady_clock::now();
+        ok = work();
+        const auto t1 = std::chrono::steady_clock::now();
+        read += double(bytesRead() - before) / 1024.0;
+        worstPeak = std::max(worstPeak, double(procStatusKb("VmHWM:") - baseline) / 1024.0);
+        total += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        ++n;
+    }
+    ms = total / double(n);
+    peakMb = worstPeak;
+    readKb = read / double(n);
+    state.counters["peak_MB"] = peakMb;
+    state.counters["read_KB"] = readKb;
+    state.counters["ok"] = ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    fs::create_directories(pictureDir());
+    for (const Picture& p : pictures())
+        if (!fs::exists(p.path)) {
+            std::fprintf(stderr, "writing %s ...\n", p.path.c_str());
+            p.make(p.path);
+        }
+    if (!fs::exists(kSecond48))
+        writeJpeg(kSecond48, 6000, 8000, 2, 2, false);  // portrait, another 48 MP photo
+
+    for (const Picture& p : pictures()) {
+        g_order.push_back(p.name);
+        benchmark::RegisterBenchmark(("DeriveWarrior/" + p.name).c_str(), [p](benchmark::State& s) {
+            Row& r = g_rows[p.name];
+            measure(s, [&] { return pw::DeriveWarrior(p.path.string()).ok(); }, r.fastMs, r.fastPeakMb, r.fastReadKb, r.fastOk);
+        })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("QtFullDecode/" + p.name).c_str(), [p](benchmark::State& s) {
+            Row& r = g_rows[p.name];
+            measure(s, [&] { return pw::picture::sampleWithQt(p.path.string(), pw::kWindowBackground).ok(); }, r.qtMs,
+                    r.qtPeakMb, r.qtReadKb, r.qtOk);
+        })->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    const std::string both = "both warriors of two 48 MP photos vs one Qt decode";
+    g_order.push_back(both);
+    benchmark::RegisterBenchmark("DeriveWarrior/two 48 MP photos", [&](benchmark::State& s) {
+        Row& r = g_rows[both];
+        const std::string a = (pictureDir() / "48mp-a.jpg").string(), b = kSecond48.string();
+        measure(s, [&] { return pw::DeriveWarrior(a).ok() && pw::DeriveWarrior(b).ok(); }, r.fastMs, r.fastPeakMb,
+                r.fastReadKb, r.fastOk);
+        r.qtMs = g_rows["JPEG 48 MP baseline 4:2:0"].qtMs;
+        r.qtPeakMb = g_rows["JPEG 48 MP baseline 4:2:0"].qtPeakMb;
+        r.qtOk = g_rows["JPEG 48 MP baseline 4:2:0"].qtOk;
+    })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\n| picture | DeriveWarrior ms | Qt full decode ms | time ratio | peak MB (derive / Qt) | file read KB (derive / Qt) | warrior (derive / Qt) |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---|\n");
+    for (const std::string& name : g_order) {
+        const Row& r = g_rows[name];
+        std::printf("| %s | %.1f | %.1f | %.3f | %.1f / %.1f | %.0f / %.0f | %s / %s |\n", name.c_str(), r.fastMs, r.qtMs,
+                    r.qtMs > 0 ? r.fastMs / r.qtMs : 0.0, r.fastPeakMb, r.qtPeakMb, r.fastReadKb, r.qtReadKb,
+                    r.fastOk ? "yes" : "no", r.qtOk ? "yes" : "no");
+    }
+    return 0;
+}

@@ -1,7 +1,7 @@
-// GIF: giflib decodes the first frame row by row, and only the rows up to
-// the last sample row are decoded (an interlaced frame stores its rows out of
-// order, so it is decoded whole). Only the five sample pixels are kept: the
-// memory used is one row of the frame.
+// GIF: giflib decodes the first frame row by row and only the five sample
+// pixels are kept: the memory used is one row of the frame. Colours are
+// looked up only up to the last sample row; the rest of the frame is still
+// decoded, because Qt's reader refuses a frame whose data is broken anywhere.
 //
 // How the decoded indices become colours follows Qt's GIF reader, so this
 // reader and a full decode agree: the picture is the logical screen, the
@@ -40,19 +40,26 @@ int readGif(GifFileType* gif, GifByteType* buffer, int count)
     return n;
 }
 
+// giflib has no text for some codes (it returns a null pointer).
+std::string gifMessage(int code)
+{
+    const char* text = GifErrorString(code);
+    return text ? text : "error " + std::to_string(code);
+}
+
 SampleOutcome gifFailure(int code)
 {
     switch (code) {
     case D_GIF_ERR_READ_FAILED:
     case D_GIF_ERR_EOF_TOO_SOON:
-        return failure(PictureError::Truncated, std::string("GIF cut short: ") + GifErrorString(code));
+        return failure(PictureError::Truncated, std::string("GIF cut short: ") + gifMessage(code));
     case D_GIF_ERR_NOT_GIF_FILE:
         return failure(PictureError::NotAPicture, "not a GIF picture");
     case D_GIF_ERR_NOT_ENOUGH_MEM:
     case D_GIF_ERR_DATA_TOO_BIG:
-        return failure(PictureError::TooLarge, std::string("GIF too large: ") + GifErrorString(code));
+        return failure(PictureError::TooLarge, std::string("GIF too large: ") + gifMessage(code));
     default:
-        return failure(PictureError::Corrupt, std::string("GIF cannot be decoded: ") + GifErrorString(code));
+        return failure(PictureError::Corrupt, std::string("GIF cannot be decoded: ") + gifMessage(code));
     }
 }
 
@@ -173,7 +180,7 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
     const bool interlaced = frame.Interlace;
     const std::int64_t rowsToDecode =
         interlaced ? frameHeight : std::clamp<std::int64_t>(std::int64_t(lastSampleRow) - top + 1, 0, frameHeight);
-    if (rowsToDecode * frameWidth > kMaxGifDecodePixels)
+    if (std::int64_t(frameHeight) * frameWidth > kMaxGifDecodePixels)
         return failure(PictureError::TooLarge, "GIF frame too large to decode");
 
     std::vector<GifPixelType> line(static_cast<std::size_t>(frameWidth));
@@ -249,6 +256,13 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
         if (y >= screenHeight)
             outside = true;
     }
+
+    // Qt refuses a frame whose compressed data is broken anywhere, so the rows
+    // below the samples are decoded too (into the same row buffer) to reach
+    // the same verdict.
+    for (std::int64_t row = rowsToDecode; row < frameHeight; ++row)
+        if (DGifGetLine(gif.get(), line.data(), frameWidth) == GIF_ERROR)
+            return gifFailure(gif->Error);
 
     const bool opaque = transparent < 0;
     for (std::size_t i = 0; i < 5; ++i) {

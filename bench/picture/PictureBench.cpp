@@ -257,6 +257,7 @@ int main(int argc, char** argv)
         r.qtMs = g_rows["JPEG 48 MP baseline 4:2:0"].qtMs;
         r.qtPeakMb = g_rows["JPEG 48 MP baseline 4:2:0"].qtPeakMb;
         r.qtOk = g_rows["JPEG 48 MP baseline 4:2:0"].qtOk;
+        r.qtReadKb = g_rows["JPEG 48 MP baseline 4:2:0"].qtReadKb;
     })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     benchmark::RunSpecifiedBenchmarks();
@@ -266,7 +267,7 @@ int main(int argc, char** argv)
     std::printf("|---|---:|---:|---:|---:|---:|---|\n");
     for (const std::string& name : g_order) {
         const Row& r = g_rows[name];
-        std::printf("| %s | %.1f | %.1f | %.3f | %.1f / %.1f | %.0f / %.0f | %s / %s |\n", name.c_str(), r.fastMs, r.qtMs,
+        std::printf("| %s | %.3g | %.4g | %.3g | %.1f / %.1f | %.0f / %.0f | %s / %s |\n", name.c_str(), r.fastMs, r.qtMs,
                     r.qtMs > 0 ? r.fastMs / r.qtMs : 0.0, r.fastPeakMb, r.qtPeakMb, r.fastReadKb, r.qtReadKb,
                     r.fastOk ? "yes" : "no", r.qtOk ? "yes" : "no");
     }

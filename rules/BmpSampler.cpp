@@ -110,7 +110,7 @@ std::optional<SampleOutcome> parseBmp(const PictureFile& file, BmpLayout& L)
         return notAccepted("no pixels");
     const std::int64_t absHeight = height < 0 ? -height : height;
     if (width * absHeight > std::int64_t(16384) * 16384)
-        return failure(PictureError::NotAPicture, "more than 16384 x 16384 pixels, which Qt's BMP reader refuses");
+        return failure(PictureError::TooLarge, "more than 16384 x 16384 pixels, which Qt's BMP reader refuses");
     L.width = static_cast<int>(width);
     L.height = static_cast<int>(absHeight);
     L.topDown = height < 0;
@@ -330,6 +330,18 @@ std::optional<SampleOutcome> decodeRleSamples(const PictureFile& file, const Bmp
 }
 
 }  // namespace
+
+SampleOutcome refused(const std::string& path)
+{
+    PictureFile file(path);
+    unsigned char magic[2] = {0, 0};
+    if (file.isOpen() && file.readAt(0, magic, 2) && magic[0] == 'B' && magic[1] == 'M') {
+        BmpLayout L;
+        if (auto fail = parseBmp(file, L))
+            return *fail;
+    }
+    return failure(PictureError::NotAPicture, "not a BMP, GIF, JPEG or ICO picture");
+}
 
 std::optional<SampleOutcome> bmpVerdict(const std::string& path)
 {

@@ -41,6 +41,10 @@ private:
 
 SampleOutcome failure(PictureError error, std::string reason);
 
+// The failure for a file that no reader of Qt accepts, with the reason when
+// it is a bitmap whose header Qt refuses (too large, unknown compression...).
+SampleOutcome refused(const std::string& path);
+
 // BMP: reads the headers, the palette and the five pixels; run-length
 // encoded bitmaps are decoded keeping only the five pixels.
 SampleOutcome sampleBmp(const std::string& path, Rgb background);

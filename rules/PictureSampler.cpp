@@ -22,7 +22,7 @@ SampleOutcome samplePicture(const std::string& path, Rgb background)
         return picture::sampleGif(path, background);
     if (format == "ico" || format == "cur")
         return picture::sampleWithQt(path, background);  // icons are small
-    return picture::failure(PictureError::NotAPicture, "not a BMP, GIF, JPEG or ICO picture");
+    return picture::refused(path);
 }
 
 }  // namespace pw

@@ -51,7 +51,7 @@ SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
 
     const std::string format = picture::detectFormat(path);
     if (format != "bmp" && format != "gif" && format != "jpeg" && format != "ico" && format != "cur")
-        return picture::failure(PictureError::NotAPicture, "not a BMP, GIF, JPEG or ICO picture");
+        return picture::refused(path);
     if (format == "bmp") {
         if (auto verdict = picture::bmpVerdict(path))
             return *verdict;

@@ -381,7 +381,7 @@ TEST(HostileFiles, HugeHeadersWithAlmostNoDataFailCheaply)
         PictureError expected;
     };
     const std::vector<Case> cases = {
-        {"BMP 65535 x 65535 (Qt refuses past 16384 x 16384)", bmpHeaderOnly(65535, 65535), PictureError::NotAPicture},
+        {"BMP 65535 x 65535 (Qt refuses past 16384 x 16384)", bmpHeaderOnly(65535, 65535), PictureError::TooLarge},
         {"BMP 16384 x 16384", bmpHeaderOnly(16384, 16384), PictureError::Truncated},
         {"BMP 16384 x -16384", bmpHeaderOnly(16384, -16384), PictureError::Truncated},
         {"GIF 65535 x 65535", gifHeaderOnly(65535, 65535), PictureError::TooLarge},

@@ -27,6 +27,10 @@ namespace pw::picture {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+// Each scan of a progressive file walks the whole coefficient buffer, so a
+// file of a great many tiny scans costs time out of all proportion to its
+// size. Real files have about ten.
+constexpr int kMaxScans = 100;
 
 struct Source {
     jpeg_source_mgr pub{};
@@ -40,6 +44,7 @@ struct ErrorManager {
     std::jmp_buf jump;
     Source* source = nullptr;
     bool ranOut = false;  // the compressed data ended in the middle of the picture
+    bool tooManyScans = false;
     JDIMENSION ranOutRow = 0;
     j_decompress_ptr info = nullptr;
 };
@@ -105,6 +110,15 @@ void emitMessage(j_common_ptr cinfo, int level)
 
 void outputMessage(j_common_ptr) {}
 
+void progressMonitor(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (err->info->input_scan_number > kMaxScans) {
+        err->tooManyScans = true;
+        std::longjmp(err->jump, 1);
+    }
+}
+
 }  // extern "C"
 
 // Everything libjpeg needs, kept out of the function that calls setjmp.
@@ -112,6 +126,7 @@ struct Decoder {
     jpeg_decompress_struct info{};
     ErrorManager err;
     Source src;
+    jpeg_progress_mgr progress{};
     bool created = false;
 
     explicit Decoder(int fd)
@@ -128,6 +143,15 @@ struct Decoder {
         err.pub.output_message = outputMessage;
         err.source = &src;
         err.info = &info;
+        progress.progress_monitor = progressMonitor;
+    }
+
+    void create()
+    {
+        jpeg_create_decompress(&info);
+        created = true;
+        info.progress = &progress;
+        info.src = &src.pub;
     }
     ~Decoder()
     {
@@ -139,6 +163,8 @@ struct Decoder {
 
     SampleOutcome failed() const
     {
+        if (err.tooManyScans)
+            return failure(PictureError::TooLarge, "JPEG of more than 100 scans");
         char message[JMSG_LENGTH_MAX] = {};
         (*err.pub.format_message)(reinterpret_cast<j_common_ptr>(const_cast<jpeg_decompress_struct*>(&info)), message);
         const int code = err.pub.msg_code;
@@ -190,10 +216,8 @@ SampleOutcome runSampler(Decoder& d, Rgb background)
 
     if (setjmp(d.err.jump))
         return d.failed();
-    jpeg_create_decompress(&info);
-    d.created = true;
+    d.create();
     info.mem->max_memory_to_use = long(kJpegMemoryLimit);
-    info.src = &d.src.pub;
     jpeg_read_header(&info, TRUE);
     jpeg_calc_output_dimensions(&info);
     if (!layoutSupported(info))
@@ -261,11 +285,12 @@ SampleOutcome runVerdict(Decoder& d)
 {
     jpeg_decompress_struct& info = d.info;
     JSAMPARRAY line = nullptr;
-    if (setjmp(d.err.jump))
+    if (setjmp(d.err.jump)) {
+        if (d.err.tooManyScans)
+            return d.failed();
         return SampleOutcome{};  // Qt's own decode meets the same error
-    jpeg_create_decompress(&info);
-    d.created = true;
-    info.src = &d.src.pub;
+    }
+    d.create();
     jpeg_read_header(&info, TRUE);
     jpeg_calc_output_dimensions(&info);
     if (!layoutSupported(info))

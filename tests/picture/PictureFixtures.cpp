@@ -189,6 +189,24 @@ Bytes makeJpeg(const Pattern& p, const JpegOptions& o)
     }
     if (o.progressive)
         jpeg_simple_progression(&c);
+    std::vector<jpeg_scan_info> scans;
+    if (o.scanPerCoefficient) {
+        jpeg_scan_info dc{};
+        dc.comps_in_scan = c.num_components;
+        for (int i = 0; i < c.num_components; ++i)
+            dc.component_index[i] = i;
+        scans.push_back(dc);
+        for (int comp = 0; comp < c.num_components; ++comp)
+            for (int k = 1; k < 64; ++k) {
+                jpeg_scan_info ac{};
+                ac.comps_in_scan = 1;
+                ac.component_index[0] = comp;
+                ac.Ss = ac.Se = k;
+                scans.push_back(ac);
+            }
+        c.scan_info = scans.data();
+        c.num_scans = int(scans.size());
+    }
     c.arith_code = o.arithmetic ? TRUE : FALSE;
     c.restart_in_rows = o.restartRows;
     jpeg_start_compress(&c, TRUE);

@@ -41,6 +41,7 @@ struct JpegOptions {
     int quality = 85;
     int restartRows = 0;
     bool smooth = false;        // a smooth gradient instead of noise
+    bool scanPerCoefficient = false;  // progressive, one scan per AC coefficient and component
 };
 Bytes makeJpeg(const Pattern& p, const JpegOptions& o);
 

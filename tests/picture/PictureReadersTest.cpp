@@ -419,6 +419,18 @@ TEST(HostileFiles, ProgressiveJpegOverTheMemoryLimitIsTooLarge)
     EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::TooLarge);
 }
 
+TEST(HostileFiles, ProgressiveJpegOfMoreThanAHundredScansIsRefused)
+{
+    // Each scan walks the whole picture; a real file has about ten.
+    ScratchDir dir;
+    JpegOptions o = jpeg(2, 2);
+    o.scanPerCoefficient = true;
+    const auto file = dir.file("scans.jpg");
+    writeFile(file, makeJpeg(Pattern{64, 48, 1}, o));
+    EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::TooLarge);
+    EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge);
+}
+
 TEST(HostileFiles, ThingsThatAreNoPictureFile)
 {
     ScratchDir dir;

@@ -102,6 +102,8 @@ Options with(Options o, Change&& change)
 const std::vector<BmpCase> kBmpCases = {
     {"1-bit", bmp(1)},
     {"1-bit one colour", with(bmp(1), [](auto& o) { o.coloursUsed = 1; })},
+    {"1-bit table of 5", with(bmp(1), [](auto& o) { o.coloursUsed = 5; })},
+    {"4-bit table of 256", with(bmp(4), [](auto& o) { o.coloursUsed = 256; })},
     {"4-bit", bmp(4)},
     {"4-bit short table", with(bmp(4), [](auto& o) { o.coloursUsed = 3; })},
     {"8-bit", bmp(8)},

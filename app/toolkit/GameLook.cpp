@@ -25,10 +25,13 @@ QColor paletteColour(int number)
 
 namespace {
 
+// The window font: the fixed-pitch Gothic first, whose digits are half as wide
+// as a kana, like the classic Japanese UI fonts the layout was drawn for (the
+// proportional one has wide digits that a 60-pixel hit-point counter clips).
 QString firstInstalledJapaneseFamily()
 {
     const QStringList families = QFontDatabase::families();
-    for (const char* candidate : {kJapaneseProportionalGothic, kJapaneseGothic}) {
+    for (const char* candidate : {kJapaneseGothic, kJapaneseProportionalGothic}) {
         if (families.contains(QString::fromUtf8(candidate), Qt::CaseInsensitive))
             return QString::fromUtf8(candidate);
     }

@@ -28,8 +28,8 @@ QColor paletteColour(int number);
 // - the palette's Window colour becomes (240, 240, 240), the colour that
 //   transparent picture pixels are read as (pw::kWindowBackground);
 // - "ＭＳ Ｐゴシック" is substituted by IPAPGothic (then IPAGothic);
-// - the default font becomes IPAPGothic (or IPAGothic) at 9 points, so every
-//   Japanese text renders.
+// - the default font becomes IPAGothic (or IPAPGothic) at 9 points, so every
+//   Japanese text renders and four-digit numbers fit their boxes.
 void applyGameLook(QApplication& app);
 
 // The substitution only (applyGameLook does it too): safe to call any number

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -177,6 +178,20 @@ TEST_F(BattleWindow, LoadLaysOutTheWindowFromTheStore)
     form->BGM_Check_Timer();
     EXPECT_EQ(musicChecks, 1);
     EXPECT_TRUE(music.empty());
+}
+
+TEST_F(BattleWindow, TheLargestNumbersFitTheirBoxes)
+{
+    // 4125 is the most hit points a warrior can have; 965 the most attack.
+    store.status[0].hp = 4125;
+    store.status[0].attack = 965;
+    open();
+    const QFontMetrics counter(form->lblHP(0)->font());
+    EXPECT_LE(counter.horizontalAdvance(QStringLiteral("4125")), form->lblHP(0)->width());
+    QLineEdit* hpBox = form->txtData(2);
+    const QFontMetrics box(hpBox->font());
+    // Qt's line edit keeps a couple of pixels of frame and margin on each side.
+    EXPECT_LE(box.horizontalAdvance(data(2)) + 6, hpBox->width()) << data(2).toStdString();
 }
 
 TEST_F(BattleWindow, OpeningMessagesShowOnFourVisibleLines)

@@ -63,6 +63,128 @@ SampleOutcome gifFailure(int code)
     }
 }
 
+
+// The frame's compressed data: giflib splits it into LZW codes, and the
+// codes are expanded here into rows of colour indices. Decoders differ on
+// broken data (codes not yet defined, a first code that is no colour), so
+// such data is refused rather than drawn one way or another.
+class LzwRows {
+public:
+    LzwRows(GifFileType* gif, int minimumCodeSize, int width)
+        : gif_(gif), clear_(1 << minimumCodeSize), next_(clear_ + 2), width_(width)
+    {
+        pending_.reserve(4096 + std::size_t(width));
+    }
+
+    // Fills the next row of the frame.
+    std::optional<SampleOutcome> next(std::vector<GifPixelType>& row)
+    {
+        while (pending_.size() - at_ < std::size_t(width_)) {
+            if (ended_)
+                return failure(PictureError::Truncated, "the GIF frame's data ends before its last pixel row");
+            if (auto fail = expandOne())
+                return fail;
+        }
+        std::copy_n(pending_.begin() + std::ptrdiff_t(at_), width_, row.begin());
+        at_ += std::size_t(width_);
+        if (at_ > 4096) {
+            pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at_));
+            at_ = 0;
+        }
+        return std::nullopt;
+    }
+
+    // After the last row: data for pixels past the frame's end is refused
+    // when those pixels would show, since Qt draws them on below the frame.
+    std::optional<SampleOutcome> finish(bool extraPixelsShow)
+    {
+        std::int64_t extra = std::int64_t(pending_.size() - at_);
+        while (!ended_ && extra == 0) {
+            const std::size_t before = pending_.size();
+            if (auto fail = expandOne()) {
+                if (fail->error == PictureError::Corrupt && !readFailed_)
+                    return fail;
+                return std::nullopt;  // the data just stops; every pixel is there
+            }
+            extra += std::int64_t(pending_.size() - before);
+        }
+        if (extra > 0 && extraPixelsShow)
+            return failure(PictureError::Corrupt, "the GIF frame holds more pixels than its size");
+        return std::nullopt;
+    }
+
+private:
+    std::optional<SampleOutcome> expandOne()
+    {
+        int code = 0;
+        if (DGifGetLZCodes(gif_, &code) == GIF_ERROR) {
+            readFailed_ = true;
+            return gifFailure(gif_->Error);
+        }
+        if (code < 0) {  // the end code
+            ended_ = true;
+            return std::nullopt;
+        }
+        if (code == clear_) {
+            next_ = clear_ + 2;
+            needFirst_ = true;
+            return std::nullopt;
+        }
+        if (needFirst_) {
+            if (code >= clear_)
+                return failure(PictureError::Corrupt, "GIF data that starts with an undefined code");
+            pending_.push_back(GifPixelType(code));
+            old_ = code;
+            needFirst_ = false;
+            return std::nullopt;
+        }
+        int first;
+        if (code < next_) {
+            first = push(code);
+        } else if (code == next_) {
+            first = push(old_);
+            pending_.push_back(GifPixelType(first));
+        } else {
+            return failure(PictureError::Corrupt, "GIF data with an undefined code");
+        }
+        if (next_ < 4096) {
+            prefix_[std::size_t(next_)] = std::uint16_t(old_);
+            suffix_[std::size_t(next_)] = std::uint8_t(first);
+            ++next_;
+        }
+        old_ = code;
+        return std::nullopt;
+    }
+
+    // Appends the string of a code; returns its first index.
+    int push(int code)
+    {
+        std::size_t depth = 0;
+        while (code > clear_ + 1 && depth < stack_.size()) {
+            stack_[depth++] = suffix_[std::size_t(code)];
+            code = prefix_[std::size_t(code)];
+        }
+        pending_.push_back(GifPixelType(code));
+        while (depth > 0)
+            pending_.push_back(stack_[--depth]);
+        return code;
+    }
+
+    GifFileType* gif_;
+    int clear_;
+    int next_;
+    int width_;
+    int old_ = 0;
+    bool needFirst_ = true;
+    bool ended_ = false;
+    bool readFailed_ = false;
+    std::array<std::uint16_t, 4096> prefix_{};
+    std::array<std::uint8_t, 4096> suffix_{};
+    std::array<std::uint8_t, 4096> stack_{};
+    std::vector<GifPixelType> pending_;
+    std::size_t at_ = 0;
+};
+
 struct GifCloser {
     void operator()(GifFileType* gif) const
     {
@@ -183,13 +305,19 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
     if (std::int64_t(frameHeight) * frameWidth > kMaxGifDecodePixels)
         return failure(PictureError::TooLarge, "GIF frame too large to decode");
 
+    // giflib has just read the minimum code size, the byte before its position.
+    unsigned char codeSize = 0;
+    if (!file.readAt(reader.offset - 1, &codeSize, 1) || codeSize < 1 || codeSize > 8)
+        return failure(PictureError::Corrupt, "GIF with an invalid LZW code size");
+    LzwRows lzw(gif.get(), codeSize, frameWidth);
+
     std::vector<GifPixelType> line(static_cast<std::size_t>(frameWidth));
     int y = top;
     int pass = interlaced ? 1 : 0;
     bool outside = left >= screenWidth || y >= screenHeight;
     for (std::int64_t row = 0; row < rowsToDecode; ++row) {
-        if (DGifGetLine(gif.get(), line.data(), frameWidth) == GIF_ERROR)
-            return gifFailure(gif->Error);
+        if (auto fail = lzw.next(line))
+            return *fail;
         const auto pixelAt = [&](int x) { return colourOf(line[std::size_t(x - left)]); };
         const bool drawn = !outside && y < screenHeight;
         if (drawn) {
@@ -261,8 +389,10 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
     // below the samples are decoded too (into the same row buffer) to reach
     // the same verdict.
     for (std::int64_t row = rowsToDecode; row < frameHeight; ++row)
-        if (DGifGetLine(gif.get(), line.data(), frameWidth) == GIF_ERROR)
-            return gifFailure(gif->Error);
+        if (auto fail = lzw.next(line))
+            return *fail;
+    if (auto fail = lzw.finish(top + frameHeight < screenHeight))
+        return *fail;
 
     const bool opaque = transparent < 0;
     for (std::size_t i = 0; i < 5; ++i) {

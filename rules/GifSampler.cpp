@@ -24,20 +24,39 @@ namespace {
 
 constexpr std::uint32_t kTransparentWhite = 0x00FFFFFF;
 
+// giflib asks for a few bytes at a time (a data block is at most 255), so
+// the file is read in larger pieces.
 struct Reader {
     const PictureFile* file;
-    std::int64_t offset = 0;
+    std::int64_t offset = 0;  // of the next byte giflib gets
+    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(64 * 1024);
+    std::int64_t bufferStart = 0;
+    std::size_t bufferSize = 0;
 };
 
-int readGif(GifFileType* gif, GifByteType* buffer, int count)
+int readGif(GifFileType* gif, GifByteType* out, int count)
 {
     auto* reader = static_cast<Reader*>(gif->UserData);
-    const std::int64_t left = reader->file->size() - reader->offset;
-    const int n = int(std::max<std::int64_t>(0, std::min<std::int64_t>(count, left)));
-    if (n > 0 && !reader->file->readAt(reader->offset, buffer, std::size_t(n)))
-        return 0;
-    reader->offset += n;
-    return n;
+    int done = 0;
+    while (done < count) {
+        const std::int64_t inBuffer = reader->offset - reader->bufferStart;
+        if (inBuffer < 0 || inBuffer >= std::int64_t(reader->bufferSize)) {
+            const std::int64_t left = reader->file->size() - reader->offset;
+            if (left <= 0)
+                break;
+            const std::size_t n = std::size_t(std::min<std::int64_t>(left, std::int64_t(reader->buffer.size())));
+            if (!reader->file->readAt(reader->offset, reader->buffer.data(), n))
+                break;
+            reader->bufferStart = reader->offset;
+            reader->bufferSize = n;
+            continue;
+        }
+        const int n = int(std::min<std::int64_t>(count - done, std::int64_t(reader->bufferSize) - inBuffer));
+        std::copy_n(reader->buffer.begin() + std::ptrdiff_t(inBuffer), n, out + done);
+        done += n;
+        reader->offset += n;
+    }
+    return done;
 }
 
 // giflib has no text for some codes (it returns a null pointer).
@@ -87,7 +106,7 @@ public:
         }
         std::copy_n(pending_.begin() + std::ptrdiff_t(at_), width_, row.begin());
         at_ += std::size_t(width_);
-        if (at_ > 4096) {
+        if (at_ > 65536) {
             pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at_));
             at_ = 0;
         }
@@ -156,17 +175,17 @@ private:
         return std::nullopt;
     }
 
-    // Appends the string of a code; returns its first index.
+    // Appends the string of a code; returns its first index. The string is
+    // spelled backwards from the end of the stack, then copied in one go.
     int push(int code)
     {
-        std::size_t depth = 0;
-        while (code > clear_ + 1 && depth < stack_.size()) {
-            stack_[depth++] = suffix_[std::size_t(code)];
+        std::size_t at = stack_.size();
+        while (code > clear_ + 1 && at > 1) {
+            stack_[--at] = suffix_[std::size_t(code)];
             code = prefix_[std::size_t(code)];
         }
-        pending_.push_back(GifPixelType(code));
-        while (depth > 0)
-            pending_.push_back(stack_[--depth]);
+        stack_[--at] = std::uint8_t(code);
+        pending_.insert(pending_.end(), stack_.begin() + std::ptrdiff_t(at), stack_.end());
         return code;
     }
 
@@ -180,7 +199,7 @@ private:
     bool readFailed_ = false;
     std::array<std::uint16_t, 4096> prefix_{};
     std::array<std::uint8_t, 4096> suffix_{};
-    std::array<std::uint8_t, 4096> stack_{};
+    std::array<std::uint8_t, 4097> stack_{};
     std::vector<GifPixelType> pending_;
     std::size_t at_ = 0;
 };

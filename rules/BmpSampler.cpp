@@ -119,6 +119,8 @@ std::optional<SampleOutcome> parseBmp(const PictureFile& file, BmpLayout& L)
 
     // The colour table or the masks follow the info header.
     std::int64_t pos = kFileHeaderSize + std::int64_t(infoSize);
+    if (pos < 0)  // Qt cannot seek there and reads on after the 12-byte header
+        pos = kFileHeaderSize + kOldInfoSize;
     std::uint32_t masks[4] = {0, 0, 0, 0};
     if (infoSize >= kWin4InfoSize) {
         for (int i = 0; i < 4; ++i)

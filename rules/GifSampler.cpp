@@ -285,10 +285,12 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
     if (map && map->ColorCount < colours)
         return failure(PictureError::Corrupt, "GIF colour table of the wrong size");
     const auto colourOf = [&](int index) -> std::uint32_t {
-        if (index >= colours)
+        if (index > colours)
             return kTransparentWhite;
-        std::uint32_t c = 0;
-        if (map) {
+        std::uint32_t c = 0;  // without any table, every index up to its size is clear black
+        if (map && index == colours) {
+            c = kTransparentWhite;  // the slot just past the table
+        } else if (map) {
             const GifColorType& e = map->Colors[index];
             c = 0xFF000000u | (std::uint32_t(e.Red) << 16) | (std::uint32_t(e.Green) << 8) | e.Blue;
         }

@@ -251,6 +251,10 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
         GifByteType* block = nullptr;
         if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
             return gifFailure(gif->Error);
+        // Qt reads the first byte of a graphic control or application block
+        // as its length and expects data after it even when it is 0.
+        if (!block && (code == GRAPHICS_EXT_FUNC_CODE || code == APPLICATION_EXT_FUNC_CODE))
+            return failure(PictureError::Corrupt, "GIF with an empty extension block");
         if (code == GRAPHICS_EXT_FUNC_CODE && block) {
             if (block[0] < 4)
                 return failure(PictureError::Corrupt, "GIF with a broken graphic control block");

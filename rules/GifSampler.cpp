@@ -416,7 +416,11 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
     for (std::int64_t row = rowsToDecode; row < frameHeight; ++row)
         if (auto fail = lzw.next(line))
             return *fail;
-    if (auto fail = lzw.finish(top + frameHeight < screenHeight))
+    // Pixels past the frame's size land where Qt's row counter points next,
+    // which for an interlaced frame may still be inside the picture.
+    const bool extraPixelsShow = interlaced ? (!outside && y < screenHeight)
+                                            : (left < screenWidth && top + frameHeight < screenHeight);
+    if (auto fail = lzw.finish(extraPixelsShow))
         return *fail;
 
     const bool opaque = transparent < 0;

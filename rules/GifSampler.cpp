@@ -331,8 +331,9 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
         return failure(PictureError::TooLarge, "GIF frame too large to decode");
 
     // giflib has just read the minimum code size, the byte before its position.
+    // Below 2 decoders disagree on when the codes grow a bit wider.
     unsigned char codeSize = 0;
-    if (!file.readAt(reader.offset - 1, &codeSize, 1) || codeSize < 1 || codeSize > 8)
+    if (!file.readAt(reader.offset - 1, &codeSize, 1) || codeSize < 2 || codeSize > 8)
         return failure(PictureError::Corrupt, "GIF with an invalid LZW code size");
     LzwRows lzw(gif.get(), codeSize, frameWidth);
 

@@ -123,7 +123,11 @@ public:
             if (auto fail = expandOne()) {
                 if (fail->error == PictureError::Corrupt && !readFailed_)
                     return fail;
-                return std::nullopt;  // the data just stops; every pixel is there
+                // The data just stops; every pixel is there. But Qt also
+                // draws what a cut-off last block holds, which giflib drops.
+                if (extraPixelsShow)
+                    return failure(PictureError::Truncated, "the GIF frame's data is cut short");
+                return std::nullopt;
             }
             extra += std::int64_t(pending_.size() - before);
         }

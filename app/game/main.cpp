@@ -8,6 +8,7 @@
 #include "Module_PlayBGM.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("picture-warriors"));
     QApplication::setWindowIcon(pw::gameIcon());
     pw::applyGameLook(app);
+    // A damaged picture gets the game's own message box; the picture readers'
+    // warnings about it would only clutter the terminal.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
 
     // Between the creation window closing and the battle window opening no
     // window is shown: the game ends only when a player closes a window

@@ -1,7 +1,7 @@
 #include "TranscriptCheck.h"
 
 #include <array>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +17,28 @@ std::vector<std::string> linesOf(const std::string& text)
 }
 
 std::string player(int slot) { return "PLAYER" + std::to_string(slot + 1); }
+
+struct Hit {
+    int slot;
+    int damage;
+};
+
+// "攻撃が命中！PLAYERn は D のダメージを受けた！" -> n - 1 and D.
+std::optional<Hit> parseHit(const std::string& line)
+{
+    const std::string head = "攻撃が命中！PLAYER", middle = "は ", tail = " のダメージを受けた！";
+    if (line.rfind(head, 0) != 0 || line.size() < head.size() + 1 + middle.size() + 1 + tail.size())
+        return std::nullopt;
+    const char digit = line[head.size()];
+    if ((digit != '1' && digit != '2') || line.compare(head.size() + 1, middle.size(), middle) != 0
+        || line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+        return std::nullopt;
+    const std::string number =
+        line.substr(head.size() + 1 + middle.size(), line.size() - tail.size() - head.size() - 1 - middle.size());
+    if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return Hit{digit - '1', std::stoi(number)};
+}
 
 }  // namespace
 
@@ -47,7 +69,6 @@ std::string checkDuelTranscript(const std::string& output, pw::WarriorStatus p1,
     CHECK_LINE("");
     CHECK_LINE("先攻は、" + player(first) + "です。");
 
-    const std::regex hitLine("攻撃が命中！PLAYER([12])は ([0-9]+) のダメージを受けた！");
     int attacks = 0;
     for (;;) {
         const int a = (first + attacks) % 2, d = 1 - a;
@@ -79,13 +100,12 @@ std::string checkDuelTranscript(const std::string& output, pw::WarriorStatus p1,
             ++at;
         if (at >= lines.size())
             return "ended before the result";
-        std::smatch m;
-        if (std::regex_match(lines[at], m, hitLine)) {
+        if (const std::optional<Hit> hit = parseHit(lines[at])) {
             if (evaded)
                 return "line " + std::to_string(at + 1) + ": an evaded attack hit";
-            if (m[1] != std::to_string(d + 1))
+            if (hit->slot != d)
                 return "line " + std::to_string(at + 1) + ": the wrong warrior was hit";
-            const int damage = std::stoi(m[2]);
+            const int damage = hit->damage;
             if (!special && damage < 20)
                 return "line " + std::to_string(at + 1) + ": a normal attack did less than 20";
             hp[d] -= damage;

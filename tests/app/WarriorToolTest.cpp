@@ -166,6 +166,13 @@ TEST(TranscriptCheck, CatchesABrokenTranscript)
     ASSERT_EQ(checkDuelTranscript(text, w, w, table), "");
     const std::size_t turn2 = text.find("第 2 ターン");
     ASSERT_NE(turn2, std::string::npos);
-    text.replace(turn2, std::string("第 2").size(), "第 3");
-    EXPECT_NE(checkDuelTranscript(text, w, w, table), "");
+    std::string wrongTurn = text;
+    wrongTurn.replace(turn2, std::string("第 2").size(), "第 3");
+    EXPECT_NE(checkDuelTranscript(wrongTurn, w, w, table), "");
+    // A damage that does not add up to the closing hit points.
+    const std::size_t damage = text.find("のダメージを受けた！");
+    ASSERT_NE(damage, std::string::npos);
+    std::string wrongDamage = text;
+    wrongDamage.insert(damage - 1, "1");
+    EXPECT_NE(checkDuelTranscript(wrongDamage, w, w, table), "");
 }

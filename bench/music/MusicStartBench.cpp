@@ -14,13 +14,29 @@ namespace {
 
 std::string musicFile() { return pw::AppFolder() + "F_Wind.mid"; }
 
-// Everything but the audio output: the synthesizer renders nowhere.
-void BM_PlayBGM_Offline(benchmark::State& state)
+pw::MciLayerOptions offline(bool loadInBackground = true)
 {
     pw::MciLayerOptions o;
     o.backend = pw::music::AudioBackend::Offline;
-    pw::MciCommandLayer layer(o);
-    pw::setMciSenderForTesting([&](const std::string& c, char* r, int n) { return layer.send(c, r, n); });
+    o.loadInBackground = loadInBackground;
+    return o;
+}
+
+// A command layer of the benchmark's own that PlayBGM talks to while it lives.
+struct RoutedLayer {
+    pw::MciCommandLayer layer;
+    explicit RoutedLayer(const pw::MciLayerOptions& options) : layer(options)
+    {
+        pw::setMciSenderForTesting([this](const std::string& c, char* r, int n) { return layer.send(c, r, n); });
+    }
+    ~RoutedLayer() { pw::setMciSenderForTesting(nullptr); }
+};
+
+// Everything but the audio output: the synthesizer renders nowhere.
+void BM_PlayBGM_Offline(benchmark::State& state)
+{
+    RoutedLayer routed(offline());
+    pw::MciCommandLayer& layer = routed.layer;
     const std::string path = musicFile();
     std::vector<float> left, right;
     for (auto _ : state) {
@@ -35,7 +51,6 @@ void BM_PlayBGM_Offline(benchmark::State& state)
             break;
         }
     }
-    pw::setMciSenderForTesting(nullptr);
 }
 BENCHMARK(BM_PlayBGM_Offline)->Unit(benchmark::kMillisecond);
 
@@ -43,11 +58,8 @@ BENCHMARK(BM_PlayBGM_Offline)->Unit(benchmark::kMillisecond);
 // button would wait for without the loading thread.
 void BM_PlayBGM_OfflineFontInForeground(benchmark::State& state)
 {
-    pw::MciLayerOptions o;
-    o.backend = pw::music::AudioBackend::Offline;
-    o.loadInBackground = false;
-    pw::MciCommandLayer layer(o);
-    pw::setMciSenderForTesting([&](const std::string& c, char* r, int n) { return layer.send(c, r, n); });
+    RoutedLayer routed(offline(false));
+    pw::MciCommandLayer& layer = routed.layer;
     const std::string path = musicFile();
     for (auto _ : state) {
         pw::PlayBGM(path);
@@ -60,17 +72,14 @@ void BM_PlayBGM_OfflineFontInForeground(benchmark::State& state)
             break;
         }
     }
-    pw::setMciSenderForTesting(nullptr);
 }
 BENCHMARK(BM_PlayBGM_OfflineFontInForeground)->Unit(benchmark::kMillisecond);
 
 // Closing a piece that is playing: PlayBGM("") when the battle window closes.
 void BM_StopBGM_Offline(benchmark::State& state)
 {
-    pw::MciLayerOptions o;
-    o.backend = pw::music::AudioBackend::Offline;
-    pw::MciCommandLayer layer(o);
-    pw::setMciSenderForTesting([&](const std::string& c, char* r, int n) { return layer.send(c, r, n); });
+    RoutedLayer routed(offline());
+    pw::MciCommandLayer& layer = routed.layer;
     const std::string path = musicFile();
     std::vector<float> left, right;
     for (auto _ : state) {
@@ -80,7 +89,6 @@ void BM_StopBGM_Offline(benchmark::State& state)
         state.ResumeTiming();
         pw::PlayBGM("");
     }
-    pw::setMciSenderForTesting(nullptr);
 }
 BENCHMARK(BM_StopBGM_Offline)->Unit(benchmark::kMillisecond);
 
@@ -105,25 +113,19 @@ void BM_PlayBGM_NoAudioDevice(benchmark::State& state)
     pw::MciLayerOptions o;
     o.audioDriver = "alsa";
     o.audioDevice = "pw_no_such_device";
-    pw::MciCommandLayer layer(o);
-    pw::setMciSenderForTesting([&](const std::string& c, char* r, int n) { return layer.send(c, r, n); });
+    RoutedLayer routed(o);
     const std::string path = musicFile();
     for (auto _ : state) pw::PlayBGM(path);
-    pw::setMciSenderForTesting(nullptr);
 }
 BENCHMARK(BM_PlayBGM_NoAudioDevice)->Unit(benchmark::kMillisecond);
 
 // The one-second check while the piece plays.
 void BM_BGM_Check(benchmark::State& state)
 {
-    pw::MciLayerOptions o;
-    o.backend = pw::music::AudioBackend::Offline;
-    pw::MciCommandLayer layer(o);
-    pw::setMciSenderForTesting([&](const std::string& c, char* r, int n) { return layer.send(c, r, n); });
+    RoutedLayer routed(offline());
     pw::PlayBGM(musicFile());
     for (auto _ : state) pw::BGM_Check_Timer();
     pw::PlayBGM("");
-    pw::setMciSenderForTesting(nullptr);
 }
 BENCHMARK(BM_BGM_Check)->Unit(benchmark::kMicrosecond);
 

@@ -51,29 +51,19 @@ MatchOutcome playWholeMatch(GameStore& store, RandomSource& random)
     TranscriptView view;
     BattleSequencer sequencer(store, random, view);
     sequencer.Start();
-    MatchOutcome outcome;
     // 20 turns of two attacks of six phases each, plus the deciding step:
     // a match that goes on longer than this is a fault in the rules.
     constexpr int kStepLimit = (kTurnLimit + 1) * 12 + 1;
-    while (!view.decided && outcome.steps < kStepLimit) {
+    for (int steps = 0; !view.decided && steps < kStepLimit; ++steps) {
         sequencer.Step();
-        ++outcome.steps;
         if (view.drainPending) {
             view.drainPending = false;
             sequencer.FinishDrain();
         }
     }
+    MatchOutcome outcome;
     outcome.transcript = view.transcript;
-    if (view.decided) {
-        const auto& hp0 = store.status[0].hp;
-        const auto& hp1 = store.status[1].hp;
-        if (hp1 < 1)
-            outcome.winner = 0;
-        else if (hp0 < 1)
-            outcome.winner = 1;
-        else
-            outcome.winner = hp0 >= hp1 ? 0 : 1;
-    }
+    outcome.decided = view.decided;
     return outcome;
 }
 

@@ -10,8 +10,7 @@ namespace pw {
 
 struct MatchOutcome {
     std::string transcript;  // what the message box showed, CRLF as "\n"
-    int winner = -1;         // slot of the winner, -1 if the match never ended
-    int steps = 0;
+    bool decided = false;    // a winner was declared
 };
 
 // Runs Start and then Step until a winner is declared, with the two warriors

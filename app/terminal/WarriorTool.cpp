@@ -87,9 +87,9 @@ int status(const std::string& path, std::ostream& out, std::ostream& err)
     const auto result = derive(path, err);
     if (!result)
         return kExitBadPicture;
-    GameStore store;
-    store.typeTable.build();
-    out << crToNewline(statusBoxText(path, result->status(), store.typeTable)) << "\n";
+    WarriorTypeTable table;
+    table.build();
+    out << crToNewline(statusBoxText(path, result->status(), table)) << "\n";
     return kExitOk;
 }
 
@@ -182,6 +182,10 @@ int duel(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         out << "\n";
     out << "\n# PLAYER1 hp " << store.status[0].hp << ", PLAYER2 hp " << store.status[1].hp << ", seed " << usedSeed
         << "\n";
+    if (!outcome.decided) {  // the rules always decide within 20 turns
+        err << "warrior: the match ended without a winner (seed " << usedSeed << ")\n";
+        return kExitNoDecision;
+    }
     return kExitOk;
 }
 

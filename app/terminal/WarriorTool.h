@@ -9,7 +9,7 @@
 namespace pw {
 
 // Exit statuses of the tool.
-enum WarriorToolExit { kExitOk = 0, kExitUsage = 2, kExitBadPicture = 3 };
+enum WarriorToolExit { kExitOk = 0, kExitNoDecision = 1, kExitUsage = 2, kExitBadPicture = 3 };
 
 // Runs the tool on its arguments (without the program name).
 int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,7 +1,7 @@
 #pragma once
 // The battle's dice played back from a script: each draw must be asked with
-// the range the script expects, in order, and an unscripted draw fails the
-// test.
+// the range the script expects, in order, and give a value in that range; an
+// unscripted draw fails the test.
 
 #include "RandomSource.h"
 
@@ -25,6 +25,7 @@ public:
         const auto [expectedN, value] = script_.front();
         script_.pop_front();
         EXPECT_EQ(n, expectedN) << "draw asked with another range than scripted";
+        EXPECT_TRUE(value >= 0 && value < expectedN) << "scripted value " << value << " out of range";
         return value;
     }
 

@@ -1,5 +1,6 @@
 #include "PictureDisplay.h"
 
+#include "PicturePreview.h"
 #include "PictureSampler.h"
 
 #include <QFile>
@@ -61,11 +62,8 @@ void PictureDisplay::decode() const
     image_ = QImage();
     const QSize target = contentsRect().size();
     decodedAt_ = target;
-    if (!path_.isEmpty() && !target.isEmpty()) {
-        QImageReader reader(path_);
-        reader.setScaledSize(target);  // stretched: the aspect ratio is not kept
-        image_ = reader.read();
-    }
+    if (!path_.isEmpty() && !target.isEmpty())
+        image_ = decodePreview(QFile::encodeName(path_).toStdString(), target);
 }
 
 void PictureDisplay::resizeEvent(QResizeEvent* event)

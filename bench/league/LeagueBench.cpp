@@ -28,6 +28,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 extern "C" {
@@ -188,6 +189,15 @@ double since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU seconds of the whole process (every thread) so far: where the time
+// goes, even on a machine busy with other work.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 int benchJobs()
 {
     const char* jobs = std::getenv("PW_LEAGUE_JOBS");
@@ -200,25 +210,38 @@ void BM_League1000Photos(benchmark::State& state)
     const fs::path folder = photoFolder();
     const int jobs = benchJobs();
     for (auto _ : state) {
-        auto t = std::chrono::steady_clock::now();
-        const auto total = t;
-        const PictureSearch search = searchPictures({folder.string()});
-        const double searchSeconds = since(t);
+        // Each stage's wall time and the CPU time all threads spent in it.
+        std::chrono::steady_clock::time_point t;
+        double cpu = 0;
+        const auto begin = [&] {
+            t = std::chrono::steady_clock::now();
+            cpu = processCpuSeconds();
+        };
+        const auto end = [&](const char* name) {
+            state.counters[std::string(name) + "_s"] = since(t);
+            state.counters[std::string(name) + "_cpu_s"] = processCpuSeconds() - cpu;
+        };
+        const auto total = std::chrono::steady_clock::now();
 
-        t = std::chrono::steady_clock::now();
+        begin();
+        const PictureSearch search = searchPictures({folder.string()});
+        end("search");
+
+        begin();
         std::vector<SkippedEntry> skipped;
         const auto pictures = readLeaguePictures(search.files, jobs, skipped, nullptr);
-        const double readSeconds = since(t);
+        end("read");
 
-        t = std::chrono::steady_clock::now();
+        begin();
         const auto records = playLeague(pictures, 1, 42, jobs, {}, nullptr);
+        end("play");
         const double playSeconds = since(t);
 
-        t = std::chrono::steady_clock::now();
+        begin();
         const auto standings = rankStandings(pictures, records, 1);
-        const double rateSeconds = since(t);
+        end("rate");
 
-        t = std::chrono::steady_clock::now();
+        begin();
         WarriorTypeTable table;
         table.build();
         LeagueReport report;
@@ -226,19 +249,13 @@ void BM_League1000Photos(benchmark::State& state)
         report.matches = pictures.size() * (pictures.size() - 1);
         std::ofstream sink("/dev/null");
         writeLeagueTable(report, table, sink);
-        const double reportSeconds = since(t);
+        end("report");
 
         if (pictures.size() != std::size_t(kPhotos) || !skipped.empty())
             state.SkipWithError("not every photo gave a warrior");
         state.SetIterationTime(since(total));
-        state.counters["search_s"] = searchSeconds;
-        state.counters["read_s"] = readSeconds;
-        state.counters["play_s"] = playSeconds;
-        state.counters["rate_s"] = rateSeconds;
-        state.counters["report_s"] = reportSeconds;
         state.counters["matches"] = double(report.matches);
         state.counters["matches_per_s"] = double(report.matches) / playSeconds;
-        state.counters["photos_per_s"] = double(pictures.size()) / readSeconds;
         state.counters["jobs"] = jobs;
     }
 }

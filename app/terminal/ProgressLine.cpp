@@ -32,11 +32,17 @@ std::string ProgressLine::text(Clock::time_point now)
     const std::string pictures = "pictures read " + std::to_string(read) + " of " + std::to_string(progress_.picturesTotal);
     if (progress_.matchesTotal == 0)
         return pictures + secondsLeft(secondsBetween(start_, now), double(read), double(progress_.picturesTotal));
-    if (playStart_ == Clock::time_point{})
-        playStart_ = now;
     const std::uint64_t played = progress_.matchesPlayed;
-    return pictures + ", matches played " + std::to_string(played) + " of " + std::to_string(progress_.matchesTotal)
-           + secondsLeft(secondsBetween(playStart_, now), double(played), double(progress_.matchesTotal));
+    const std::string matches =
+        pictures + ", matches played " + std::to_string(played) + " of " + std::to_string(progress_.matchesTotal);
+    // The pace counts from the first time the matches were seen under way.
+    if (playStart_ == Clock::time_point{}) {
+        playStart_ = now;
+        playedAtStart_ = played;
+        return matches;
+    }
+    return matches + secondsLeft(secondsBetween(playStart_, now), double(played - playedAtStart_),
+                                 double(progress_.matchesTotal - playedAtStart_));
 }
 
 void ProgressLine::update()

@@ -29,6 +29,7 @@ private:
     const LeagueProgress& progress_;
     Clock::time_point start_;
     Clock::time_point playStart_{};
+    std::uint64_t playedAtStart_ = 0;
     bool drawn_ = false;
 };
 

@@ -412,11 +412,12 @@ TEST(ProgressLine, ShowsWhatIsDoneAndTheTimeLeft)
     const auto start = ProgressLine::Clock::now();
     EXPECT_EQ(line.text(start + std::chrono::seconds(2)), "pictures read 4 of 10, about 3 s left");
     progress.picturesRead = 10;
-    progress.matchesTotal = 90;
-    EXPECT_EQ(line.text(start + std::chrono::seconds(3)), "pictures read 10 of 10, matches played 0 of 90");
-    progress.matchesPlayed = 30;
+    progress.matchesTotal = 110;
+    progress.matchesPlayed = 20;  // played before the line first saw them
+    EXPECT_EQ(line.text(start + std::chrono::seconds(3)), "pictures read 10 of 10, matches played 20 of 110");
+    progress.matchesPlayed = 50;
     EXPECT_EQ(line.text(start + std::chrono::seconds(9)),
-              "pictures read 10 of 10, matches played 30 of 90, about 12 s left");
+              "pictures read 10 of 10, matches played 50 of 110, about 12 s left");
     line.update();
     line.clear();
     EXPECT_EQ(err.str().back(), 'K') << "the line is wiped before the results";

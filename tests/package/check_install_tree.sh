@@ -3,11 +3,11 @@
 # /usr) and checks what lands there:
 #   check_install_tree.sh BUILD VERSION BINDIR DATADIR DATA_FROM_PROGRAM APPSTREAM_ID
 # - exactly the expected files: the two programs, the music in the game's data
-#   folder, desktop entry, AppStream metadata, icons, man page, documents;
+#   folder, desktop entry, AppStream metadata, icons, man pages, documents;
 # - the data folder is where the game looks for it from its programs' folder;
-# - warrior answers --version with the game's version;
+# - the programs answer --version with the game's version;
 # - the desktop entry, the metadata (with the tree it refers to) and the man
-#   page pass their validators; every icon is a PNG of its folder's size.
+#   pages pass their validators; every icon is a PNG of its folder's size.
 set -uo pipefail
 build=$1 version=$2 bindir=$3 datadir=$4 data_from_program=$5 id=$6
 
@@ -32,6 +32,7 @@ expected=(
     "$datadir/F_Wind.mid"
     share/applications/picture-warriors.desktop
     "share/metainfo/$id.metainfo.xml"
+    share/man/man6/picture-warriors.6.gz
     share/man/man6/warrior.6.gz
     share/doc/picture-warriors/copyright
     share/doc/picture-warriors/changelog.gz
@@ -49,11 +50,11 @@ fi
     fail "no music at $bindir/$data_from_program/F_Wind.mid, where the game looks for it"
 [[ "$(head -c 4 "$root/$datadir/F_Wind.mid" 2>/dev/null)" == MThd ]] || fail "$datadir/F_Wind.mid is no MIDI file"
 
-for program in warrior; do
+for program in picture-warriors warrior; do
     exe=$root/$bindir/$program
     [[ -x "$exe" ]] || { fail "$program is not executable"; continue; }
     answer=$(ASAN_OPTIONS=detect_leaks=0 timeout 30 "$exe" --version 2>&1) || fail "$program --version failed: $answer"
-    # "warrior (Picture Warriors) 0.77"
+    # "picture-warriors 0.77", "warrior (Picture Warriors) 0.77"
     [[ "$answer" =~ ^$program(\ .*)?\ $version$ ]] || fail "$program --version says '$answer', not '$program ... $version'"
 done
 
@@ -65,7 +66,7 @@ appstreamcli validate-tree --no-net --strict "$stage" >"$work/appstream.log" 2>&
     { cat "$work/appstream.log" >&2; fail "appstreamcli validate-tree"; }
 grep -q "<launchable type=\"desktop-id\">picture-warriors.desktop</launchable>" "$root/share/metainfo/$id.metainfo.xml" ||
     fail "the metadata does not launch picture-warriors.desktop"
-for page in warrior; do
+for page in picture-warriors warrior; do
     file=$root/share/man/man6/$page.6.gz
     [[ -f "$file" ]] || continue
     gzip -t "$file" || fail "$page.6.gz is no gzip file"

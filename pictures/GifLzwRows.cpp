@@ -207,9 +207,11 @@ bool GifLzwRows::expandCode(int code, std::uint8_t* out, int room, int& produced
     }
     produced = length;
 
-    if (next_ < kMaxCodes)
+    if (next_ < kMaxCodes) {
+        writtenAt_[std::size_t(next_)] = oldAt_;
         table_[std::size_t(next_++)] = Entry{headPlus(old, firstIndex), std::uint16_t(old_), std::uint8_t(firstIndex),
                                              old.first, std::uint16_t(old.length + 1)};
+    }
     old_ = code;
     return true;
 }
@@ -243,28 +245,58 @@ std::optional<SampleOutcome> GifLzwRows::next(std::uint8_t* row)
             const Entry& e = table[code];
             const int length = e.length;
             if (length <= width - at) {
-                // The string's tail, beyond its first eight, backwards.
-                std::uint8_t* p = row + at + length - 1;
-                int c = code;
-                for (int k = length; k > 8; --k) {
-                    const Entry& link = table[c];
-                    *p-- = link.last;
-                    c = link.prefix;
+                const std::int64_t here = rowStart_ + at;
+                const std::int64_t there = writtenAt_[std::size_t(code)];
+                if (length > 8 && there >= rowStart_ && there + length <= here) {
+                    std::memcpy(row + at, row + (there - rowStart_), std::size_t(length));
+                } else {
+                    // The string's tail, beyond its first eight, backwards.
+                    std::uint8_t* p = row + at + length - 1;
+                    int c = code;
+                    for (int k = length; k > 8; --k) {
+                        const Entry& link = table[c];
+                        *p-- = link.last;
+                        c = link.prefix;
+                    }
+                    storeHead(row + at, e.head);
                 }
-                storeHead(row + at, e.head);
+                // The new code's string, the previous one and this one's
+                // first index, lies whole where the previous one starts.
                 const Entry& o = table[old];
+                writtenAt_[std::size_t(next)] = oldAt_;
                 table[next] = Entry{headPlus(o, e.first), std::uint16_t(old), e.first, o.first, std::uint16_t(o.length + 1)};
                 next_ = next + 1;
                 old_ = code;
+                oldAt_ = here;
                 at += length;
+                continue;
+            }
+        }
+        if (code == next && next < kMaxCodes && !needFirst_) {
+            // The code about to be defined: the previous string, just
+            // written, and its own first index again (flat areas).
+            const Entry& o = table[old];
+            const std::int64_t here = rowStart_ + at;
+            if (o.length + 1 <= width - at && oldAt_ >= rowStart_ && oldAt_ + o.length <= here) {
+                std::memcpy(row + at, row + (oldAt_ - rowStart_), o.length);
+                row[at + o.length] = o.first;
+                writtenAt_[std::size_t(next)] = oldAt_;
+                table[next] = Entry{headPlus(o, o.first), std::uint16_t(old), o.first, o.first, std::uint16_t(o.length + 1)};
+                next_ = next + 1;
+                old_ = code;
+                oldAt_ = here;
+                at += o.length + 1;
                 continue;
             }
         }
         int produced = 0;
         if (!expandCode(code, row + at, width - at, produced))
             return failure_;
+        if (produced > 0)
+            oldAt_ = rowStart_ + at;
         at += std::min(produced, width - at);
     }
+    rowStart_ += width;
     return std::nullopt;
 }
 

@@ -4,8 +4,10 @@
 // A classic LZW string table: every code is a prefix code plus one last
 // index, so a code's string is spelled backwards by following the prefixes,
 // straight into the row it belongs to; each entry also keeps the string's
-// first eight indices, so short strings (most of them) are one store. Nothing is allocated per code; the
-// memory is the table (64 KB), a spill buffer for a string that runs past
+// first eight indices, so short strings (most of them) are one store, and
+// where it was last written whole, so a long one written earlier in the same
+// row is one copy. Nothing is allocated per code; the
+// memory is the table (96 KB), a spill buffer for a string that runs past
 // the end of a row (4 KB) and the file buffer.
 //
 // The codes are cut from the data blocks bit by bit exactly as giflib cuts
@@ -91,6 +93,12 @@ private:
     bool readFailed_ = false;
     std::optional<SampleOutcome> failure_;
     std::array<Entry, 4096> table_{};
+    // Where each code's string was written out whole, counted in pixels from
+    // the frame's start: a long string written earlier in the same row is
+    // copied from there instead of spelled through its prefixes.
+    std::array<std::int64_t, 4096> writtenAt_{};
+    std::int64_t oldAt_ = -1;    // where the previous code's string starts
+    std::int64_t rowStart_ = 0;  // where the row being filled starts
 
     // The part of a string that did not fit in its row.
     std::array<std::uint8_t, 4096 + kRowSlack> spill_{};

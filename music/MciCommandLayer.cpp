@@ -22,8 +22,9 @@ struct Words {
     std::vector<bool> quoted;
 };
 
-// Splits at blanks; "..." is one word (blanks kept, quotes dropped). A quote
-// left open, or one glued to other characters, makes the command malformed.
+// Splits at blanks; "..." is one word (blanks kept, quotes dropped), in which
+// "" stands for one quote character. A quote left open, or one glued to
+// other characters, makes the command malformed.
 std::optional<Words> split(const std::string& command)
 {
     Words w;
@@ -34,12 +35,23 @@ std::optional<Words> split(const std::string& command)
             continue;
         }
         if (command[i] == '"') {
-            const std::size_t close = command.find('"', i + 1);
-            if (close == std::string::npos) return std::nullopt;
-            if (close + 1 < command.size() && !isBlank(command[close + 1])) return std::nullopt;
-            w.text.push_back(command.substr(i + 1, close - i - 1));
+            std::string word;
+            std::size_t at = i + 1;
+            for (;;) {
+                const std::size_t quote = command.find('"', at);
+                if (quote == std::string::npos) return std::nullopt;
+                word.append(command, at, quote - at);
+                if (quote + 1 < command.size() && command[quote + 1] == '"') {
+                    word += '"';
+                    at = quote + 2;
+                    continue;
+                }
+                if (quote + 1 < command.size() && !isBlank(command[quote + 1])) return std::nullopt;
+                i = quote + 1;
+                break;
+            }
+            w.text.push_back(std::move(word));
             w.quoted.push_back(true);
-            i = close + 1;
             continue;
         }
         std::size_t end = i;

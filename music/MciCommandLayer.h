@@ -4,7 +4,9 @@
 // (keywords in any case, words separated by blanks):
 //
 //   open PATH type sequencer alias NAME     PATH may be in double quotes, and
-//                                           must be when it holds blanks
+//                                           must be when it holds blanks or
+//                                           quotes; inside quotes "" stands
+//                                           for one " of the path
 //   play NAME from 0                        start from the first tick
 //   stop NAME                               stop and silence
 //   close NAME                              stop and free the synthesizer

@@ -222,6 +222,9 @@ void SynthSession::startFromTheTop()
     fluid_synth_all_sounds_off(synth_, -1);
     fluid_player_seek(player_, 0);
     fluid_player_play(player_);
+    // The player takes the new position on its next tick, on the audio
+    // thread; until then it still stands where it was (perhaps at the end).
+    restartPending_ = true;
 }
 
 bool SynthSession::playFromStart()
@@ -252,7 +255,16 @@ bool SynthSession::playing() const
 {
     std::lock_guard lock(mutex_);
     if (font_ == Font::Loading) return pendingPlay_;
-    return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+    if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return false;
+    // Once the last event has been played the piece is over, although the
+    // player goes on for a while to let the last notes and the reverberation
+    // die away: the loop should start again now, not after that tail.
+    // The length is known only once the player has read the file, which it
+    // does on its first tick.
+    const int position = fluid_player_get_current_tick(player_);
+    const bool beforeTheEnd = position < fluid_player_get_total_ticks(player_);
+    if (beforeTheEnd) restartPending_ = false;
+    return restartPending_ || beforeTheEnd;
 }
 
 bool SynthSession::waitUntilLoaded()

@@ -60,8 +60,9 @@ public:
     bool playFromStart();
     // Stops the player and silences every voice at once.
     void stop();
-    // True while the player has not reached its end and was not stopped (or
-    // is waiting for the sound font to start).
+    // True from a start until the player has played the piece's last event,
+    // or was stopped (also while a start waits for the sound font). The
+    // release of the last notes may still sound after that.
     bool playing() const;
     // Blocks until the sound font has been read; false when none could be.
     bool waitUntilLoaded();
@@ -86,10 +87,11 @@ private:
 
     std::vector<std::string> fontCandidates_;
     std::thread loader_;
-    mutable std::mutex mutex_;  // guards font_ and pendingPlay_, orders play and stop with the loader
+    mutable std::mutex mutex_;  // guards font_, pendingPlay_ and restartPending_, orders play and stop with the loader
     std::condition_variable fontSettled_;
     Font font_ = Font::Loading;
     bool pendingPlay_ = false;
+    mutable bool restartPending_ = false;  // started from the top, the player not yet there
 };
 
 }  // namespace pw::music

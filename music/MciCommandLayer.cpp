@@ -98,7 +98,20 @@ MciCommandLayer::MciCommandLayer(MciLayerOptions options) : options_(std::move(o
     music::quietAudioLibraries();
 }
 
-MciCommandLayer::~MciCommandLayer() = default;
+MciCommandLayer::~MciCommandLayer()
+{
+    for (std::thread& t : retiring_) t.join();
+}
+
+// A closed piece is already silent; taking its synthesizer apart (the audio
+// thread, the sound font's samples, the memory handed back to the system)
+// takes tens of milliseconds, which the window thread need not wait for.
+void MciCommandLayer::retire(std::unique_ptr<music::SynthSession> session)
+{
+    for (std::thread& t : retiring_) t.join();  // long done, as a rule
+    retiring_.clear();
+    retiring_.emplace_back([s = std::move(session)]() mutable { s.reset(); });
+}
 
 std::size_t MciCommandLayer::openCount() const
 {
@@ -133,6 +146,8 @@ int MciCommandLayer::open(const std::vector<std::string>& words, const std::vect
     synth.audioDriver = options_.audioDriver;
     synth.audioDevice = options_.audioDevice;
     synth.sampleRate = options_.sampleRate;
+    synth.periodFrames = options_.periodFrames;
+    synth.periods = options_.periods;
     synth.loadInBackground = options_.loadInBackground;
     music::OpenFailure failure = music::OpenFailure::None;
     auto session = music::SynthSession::open(words[1], synth, failure);
@@ -162,16 +177,18 @@ int MciCommandLayer::send(const std::string& command, char* reply, int replyLeng
         music::SynthSession* s = find(w[1]);
         if (!s) return mci::kAliasNotOpen;
         if (w[3] != "0") return mci::kUnsupported;
-        return noReply(s->playFromStart() ? mci::kOk : mci::kSynthFailure);
+        if (s->playFromStart()) return noReply(mci::kOk);
+        return s->setUpFailure() == music::OpenFailure::NoAudioDevice ? mci::kNoAudioDevice : mci::kSynthFailure;
     }
     if (verb == "stop" || verb == "close") {
         if (w.size() != 2) return mci::kBadWord;
         const auto it = open_.find(lower(w[1]));
         if (it == open_.end()) return mci::kAliasNotOpen;
-        if (verb == "stop")
-            it->second->stop();
-        else
+        it->second->stop();
+        if (verb == "close") {
+            retire(std::move(it->second));
             open_.erase(it);
+        }
         return noReply(mci::kOk);
     }
     if (verb == "status") {

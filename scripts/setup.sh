@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev
+  libpulse-dev libcanberra-dev libcanberra-pulse sound-theme-freedesktop
   libjpeg62-turbo-dev libgif-dev
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev

@@ -329,15 +329,38 @@ TEST(MusicSetUp, MissingSoundFontOrAudioDeviceFailsTheOpenCleanly)
         EXPECT_GT(peak(left, right), kAudible) << background;
     }
 
-    // An audio device that no machine has; a driver FluidSynth does not know.
+    // An audio device that no machine has, a driver FluidSynth does not know:
+    // found out by the open itself in the foreground; in the background the
+    // piece stays open, stopped and silent, and play says why. Not a word on
+    // the terminal either way.
     for (const auto& [driver, device] : {std::pair<std::string, std::string>{"alsa", "pw_no_such_device"},
                                          {"no_such_driver", ""}}) {
         MciLayerOptions o;
         o.audioDriver = driver;
         o.audioDevice = device;
+        o.loadInBackground = false;
         MciCommandLayer toDevice(o);
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(mci::kNoAudioDevice, toDevice.send(open, nullptr, 0)) << driver;
         EXPECT_EQ(mci::kAliasNotOpen, toDevice.send("status midifile mode", nullptr, 0));
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr()) << driver;
+    }
+    {
+        music::SynthOptions o;
+        o.soundFontPaths = {goodFont};
+        o.audioDriver = "alsa";
+        o.audioDevice = "pw_no_such_device";
+        music::OpenFailure failure = music::OpenFailure::SynthFailure;
+        ::testing::internal::CaptureStderr();
+        auto session = music::SynthSession::open(testing::sourceMusicFile(), o, failure);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(music::OpenFailure::None, failure);
+        EXPECT_FALSE(session->waitUntilLoaded());
+        EXPECT_EQ(music::OpenFailure::NoAudioDevice, session->setUpFailure());
+        EXPECT_FALSE(session->playFromStart());
+        EXPECT_FALSE(session->playing());
+        session.reset();
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "PictureReaders.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QString>
 
 namespace pw {
 
@@ -13,7 +13,8 @@ namespace picture {
 SampleOutcome sampleWithQt(const std::string& path, Rgb background)
 {
     SampleOutcome out;
-    QImageReader reader(QString::fromStdString(path));
+    const auto file = openForQt(path);
+    QImageReader reader(file.get());
     reader.setAllocationLimit(0);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();

@@ -4,11 +4,33 @@
 #include "SynthSession.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <cstdint>
 #include <utility>
 
 namespace pw::music {
+
+namespace {
+
+// libcanberra's ALSA driver plays each sound on a detached thread of its
+// own, which may still be on its way out when the context is destroyed and
+// libcanberra unloads the driver's module: that thread then crashes in code
+// that is gone. Loaded once more here and marked never to be unloaded, the
+// driver modules stay for the life of the process.
+void keepDriverLoaded(const std::string& driver)
+{
+#ifdef PW_CANBERRA_MODULE_DIR
+    static std::mutex once;
+    std::lock_guard lock(once);
+    const std::string module = std::string(PW_CANBERRA_MODULE_DIR) + "/libcanberra-" + driver + ".so";
+    if (driver.find('/') == std::string::npos) dlopen(module.c_str(), RTLD_NOW | RTLD_NODELETE);
+#else
+    (void)driver;
+#endif
+}
+
+}  // namespace
 
 DesktopBell::DesktopBell(Options options, std::function<void()> cannotPlay)
     : options_(std::move(options)), cannotPlay_(std::move(cannotPlay))
@@ -99,6 +121,7 @@ bool DesktopBell::play(std::uint32_t id)
         }
         const std::string driver =
             options_.driver.empty() ? canberraDriver(chooseAudioOutput()) : options_.driver;
+        keepDriverLoaded(driver);
         ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Picture Warriors", CA_PROP_APPLICATION_ID,
                                 "picture-warriors", nullptr);
         if (ca_context_set_driver(context_, driver.c_str()) != CA_SUCCESS

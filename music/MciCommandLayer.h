@@ -48,7 +48,7 @@ struct MciLayerOptions {
     std::string audioDriver;  // "" = the sound server if one answers, else ALSA's default
     std::string audioDevice;
     double sampleRate = 44100.0;
-    int periodFrames = 1024;  // see SynthOptions
+    int periodFrames = 2048;  // see SynthOptions
     int periods = 4;
     // See SynthOptions: "open" returns before the audio output is opened and
     // the sound font read. If either then fails the alias stays open,

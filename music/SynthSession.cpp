@@ -138,6 +138,7 @@ std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const 
     fluid_settings_setnum(s->settings_, "synth.sample-rate", options.sampleRate);
     fluid_settings_setint(s->settings_, "audio.period-size", options.periodFrames);
     fluid_settings_setint(s->settings_, "audio.periods", options.periods);
+    s->bufferFrames_ = options.periodFrames * options.periods;
     s->offline_ = options.backend == AudioBackend::Offline;
     s->audioDriver_ = options.audioDriver;
     s->audioDevice_ = options.audioDevice;
@@ -195,6 +196,11 @@ bool SynthSession::openAudioOutput()
             fluid_settings_setstr(settings_, key.c_str(), audioDevice_.c_str());
         }
     }
+    // FluidSynth's PulseAudio driver asks the server for a buffer of one
+    // period: it gets the whole buffer, or a busy machine would starve the
+    // stream (the server then plays gaps of silence).
+    if (fluid_settings_str_equal(settings_, "audio.driver", "pulseaudio"))
+        fluid_settings_setint(settings_, "audio.period-size", bufferFrames_);
     driver_ = new_fluid_audio_driver(settings_, synth_);
     return driver_ != nullptr;
 }

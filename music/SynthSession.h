@@ -31,9 +31,12 @@ struct SynthOptions {
     std::string audioDevice;
     // Frames the audio driver asks the synthesizer for at a time, and how
     // many such periods its device buffer holds. Music needs no low latency:
-    // large periods wake the audio thread about 43 times a second instead of
-    // about 690 with FluidSynth's 64 frames.
-    int periodFrames = 1024;
+    // periods of 2048 frames wake the audio thread about 22 times a second
+    // instead of about 690 with FluidSynth's 64, and a buffer of 186 ms rides
+    // out a busy machine where 93 ms still let the sound server play gaps.
+    // (The PulseAudio driver has a single period: it gets periodFrames *
+    // periods frames at a time.)
+    int periodFrames = 2048;
     int periods = 4;
     double sampleRate = 44100.0;
     // Open the audio output and read the sound font on a thread of their own,
@@ -102,6 +105,7 @@ private:
     fluid_player_t* player_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
     bool offline_ = false;
+    int bufferFrames_ = 0;
     std::string audioDriver_, audioDevice_;
 
     std::string path_;

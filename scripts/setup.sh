@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev
   libpulse-dev libcanberra-dev libcanberra-pulse sound-theme-freedesktop
+  pulseaudio pulseaudio-utils libasound2-plugins
   libjpeg62-turbo-dev libgif-dev
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev

@@ -159,12 +159,13 @@ void BM_FirstBeep(benchmark::State& state)
 BENCHMARK(BM_FirstBeep)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The processor time of the whole process while F_Wind.mid plays to the
-// speakers for five seconds, in per cent of one core, for an audio period of
-// 64 frames (FluidSynth's default) and of 1024 (the game's).
+// speakers for five seconds, in per cent of one core: with FluidSynth's own
+// audio periods (16 of 64 frames) and with the game's (4 of 2048).
 void BM_MusicCpu(benchmark::State& state)
 {
     pw::MciLayerOptions o;
     o.periodFrames = static_cast<int>(state.range(0));
+    o.periods = static_cast<int>(state.range(1));
     RoutedLayer routed(o);
     const std::string path = musicFile();
     auto cpuSeconds = [] {
@@ -191,7 +192,7 @@ void BM_MusicCpu(benchmark::State& state)
     }
     state.counters["cpu_percent"] = percent;
 }
-BENCHMARK(BM_MusicCpu)->Arg(64)->Arg(1024)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_MusicCpu)->Args({64, 16})->Args({2048, 4})->Unit(benchmark::kSecond)->Iterations(1);
 
 // The one-second check while the piece plays.
 void BM_BGM_Check(benchmark::State& state)

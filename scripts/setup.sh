@@ -12,7 +12,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libgif-dev
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps imagemagick openbox wmctrl
+  xvfb xauth xdotool x11-apps x11-utils xclip imagemagick openbox wmctrl
 )
 
 missing=()

@@ -101,20 +101,26 @@ void BM_StopBGM_Offline(benchmark::State& state)
 }
 BENCHMARK(BM_StopBGM_Offline)->Unit(benchmark::kMillisecond);
 
-// The real thing, with FluidSynth's audio driver on the default output.
+// The real thing, to the sound server or ALSA's default device: what the
+// start button costs (the close of the previous piece is not timed).
 void BM_PlayBGM_AudioDevice(benchmark::State& state)
 {
     const std::string path = musicFile();
     for (auto _ : state) {
         pw::PlayBGM(path);
-        if (pw::mciSendString("status midifile mode", nullptr, 0) == pw::mci::kAliasNotOpen) {
-            state.SkipWithError("no audio device (or no sound font): the game runs silent");
+        state.PauseTiming();
+        char reply[16] = "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the set-up on its thread
+        pw::mciSendString("status midifile mode", reply, sizeof reply);
+        pw::PlayBGM("");
+        state.ResumeTiming();
+        if (std::string(reply) != "playing") {
+            state.SkipWithError("no audio output (or no sound font): the game runs silent");
             break;
         }
     }
-    pw::PlayBGM("");
 }
-BENCHMARK(BM_PlayBGM_AudioDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayBGM_AudioDevice)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A machine without sound: how long the open takes to give up.
 void BM_PlayBGM_NoAudioDevice(benchmark::State& state)
@@ -126,7 +132,7 @@ void BM_PlayBGM_NoAudioDevice(benchmark::State& state)
     const std::string path = musicFile();
     for (auto _ : state) pw::PlayBGM(path);
 }
-BENCHMARK(BM_PlayBGM_NoAudioDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayBGM_NoAudioDevice)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // A hit's beep as the window thread sees it: the desktop's bell is handed to
 // its own thread. The first row includes starting that thread.

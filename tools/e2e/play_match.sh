@@ -5,7 +5,8 @@
 #   tools/e2e/play_match.sh [build-folder] [screenshot-folder]
 #
 # (defaults: build/ and build/e2e-shots/; PW_GAME=/usr/games/picture-warriors
-# plays an installed game instead of the build folder's)
+# plays an installed game instead of the build folder's; the drops come from
+# pw-drag-source, see tools/e2e/session.sh)
 #
 # Steps: the creation window opens in a folder holding two pictures; player 1
 # picks the first file with a click and OK, player 2 the second with the arrow
@@ -28,11 +29,11 @@ build=$(cd "${1:-$root/build}" && pwd)
 shots=${2:-$build/e2e-shots}
 game=${PW_GAME:-$build/picture-warriors}
 [[ -x "$game" ]] || { echo "no game at $game: build it first (scripts/build.sh)" >&2; exit 2; }
-[[ -x "$build/pw-drag-source" ]] || { echo "no pw-drag-source in $build: build it first" >&2; exit 2; }
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 work=$(mktemp -d)
 source "$root/tools/e2e/session.sh"
+find_drag_source >/dev/null || exit 2
 
 mkdir -p "$work/pictures"
 python3 "$root/tools/e2e/make_pictures.py" "$work/pictures"

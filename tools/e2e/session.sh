@@ -13,8 +13,8 @@
 #                                 client area; prints what the drop did
 #                                 ("copy", "ignore", ...)
 #
-# The caller sets $work (a scratch folder, removed at the end), $shots and
-# $build (where pw-drag-source is).
+# The caller sets $root (this source tree), $work (a scratch folder, removed
+# at the end), $shots and $build.
 
 pids=()
 cleanup() {
@@ -94,7 +94,7 @@ drag_onto() {
     local target=$1 x=$2 y=$3 out source source_pid sx sy tx ty i
     shift 3
     out="$work/drag-$RANDOM.out"
-    "$build/pw-drag-source" "$@" >"$out" 2>/dev/null &
+    "$(find_drag_source)" "$@" >"$out" 2>/dev/null &
     source_pid=$!
     pids+=($source_pid)
     source=$(wait_window "^pw-drag-source$")
@@ -120,4 +120,18 @@ drag_onto() {
     for _ in $(seq 50); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
     kill "$source_pid" 2>/dev/null || true
     cat "$out"
+}
+
+# pw-drag-source: $PW_DRAG_SOURCE, or the one in the build folder, or in any
+# build folder of this tree (an installed game has none beside it).
+find_drag_source() {
+    local candidate
+    for candidate in "${PW_DRAG_SOURCE:-}" "$build/pw-drag-source" "$root"/build*/pw-drag-source; do
+        if [[ -n "$candidate" && -x "$candidate" ]]; then
+            echo "$candidate"
+            return 0
+        fi
+    done
+    echo "no pw-drag-source: build it (scripts/build.sh) or set PW_DRAG_SOURCE" >&2
+    return 1
 }

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "PictureDisplay.h"
 #include "PictureDrop.h"
+#include "PictureReadings.h"
 #include "StatusBoxText.h"
 #include "SystemHooks.h"
 
@@ -151,7 +152,9 @@ bool Form1::choosePicture(PlayerSlot slot, const QString& path)
     const QFileInfo file(path);
     const QString absolute = QDir::cleanPath(file.absoluteFilePath());
     const std::string chosen = absolute.toStdString();
-    const DeriveResult result = DeriveWarrior(chosen);
+    // Read once: the preview, the status box and the start button reuse it.
+    const QColor back = palette().color(QPalette::Window);
+    const DeriveResult result = PictureReadings::shared().warrior(chosen, makeRgb(back.red(), back.green(), back.blue()));
     if (!result.ok()) {
         sayUnreadable(chosen, result.picture.error);
         return false;
@@ -172,7 +175,8 @@ bool Form1::deriveSlot(PlayerSlot slot, WarriorStatus& status)
 {
     const std::string& path = store_.picturePath[slot];
     const QColor back = palette().color(QPalette::Window);
-    const DeriveResult result = DeriveWarrior(path, makeRgb(back.red(), back.green(), back.blue()));
+    // The reading made for the preview or an earlier press is reused.
+    const DeriveResult result = PictureReadings::shared().warrior(path, makeRgb(back.red(), back.green(), back.blue()));
     if (!result.ok()) {
         sayUnreadable(path, result.picture.error);
         return false;

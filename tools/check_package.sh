@@ -52,7 +52,7 @@ fi
 step "lintian $(basename "$deb")"
 lintian "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log" || true
 if grep -q '^E:' "$work/lintian.log"; then echo "lintian reports errors" >&2; exit 1; fi
-echo "   no errors"
+echo "   errors: 0, warnings: $(grep -c '^W:' "$work/lintian.log" || true)"
 
 if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     step "remove the $package already installed"
@@ -67,8 +67,7 @@ dpkg -L "$package" | while read -r path; do [[ -d "$path" ]] || echo "$path"; do
 sed 's/^/   /' "$work/files"
 
 step "the installed programs"
-[[ "$(command -v picture-warriors)" == "$games/picture-warriors" ]] ||
-    { echo "picture-warriors is not found as $games/picture-warriors on the PATH" >&2; exit 1; }
+# (By full path: Debian puts /usr/games on its users' PATH, not on root's.)
 for program in picture-warriors warrior; do
     echo "   \$ $program --version"
     "$games/$program" --version | sed 's/^/   /'

@@ -39,14 +39,6 @@ mkdir -p "$work/pictures"
 python3 "$root/tools/e2e/make_pictures.py" "$work/pictures"
 start_session 1024x768
 
-# The text of a player's path box on the creation window, copied out.
-path_box_text() {
-    click "$1" $((104 + 240 * $2)) 33
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
-}
-
 step "start the game in the pictures' folder"
 (cd "$work/pictures" && exec "$game" 2>"$work/stderr.log") &
 game_pid=$!

@@ -8,6 +8,8 @@
 #   shot WINDOW NAME              screenshot with its frame into $shots/NAME.png
 #   ended_cleanly PID LOG         the game ended by itself, code 0, LOG empty
 #   fail MESSAGE                  says so and ends the run with status 1
+#   path_box_text WINDOW SLOT     the text of a player's path box on the
+#                                 creation window, copied out with xclip
 #   drag_onto WINDOW X Y WHAT...  drags from pw-drag-source (given WHAT, e.g.
 #                                 --files PATH) onto (X, Y) of a window's
 #                                 client area; prints what the drop did
@@ -134,4 +136,16 @@ find_drag_source() {
     done
     echo "no pw-drag-source: build it (scripts/build.sh) or set PW_DRAG_SOURCE" >&2
     return 1
+}
+
+path_box_text() {
+    local text=""
+    click "$1" $((104 + 240 * $2)) 33
+    for _ in $(seq 10); do
+        xdotool key ctrl+a ctrl+c
+        sleep 0.3
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [[ -n "$text" ]] && break
+    done
+    echo "$text"
 }

@@ -59,18 +59,15 @@ open_battle() {
 
 # The message box's whole text, copied out with Ctrl+A, Ctrl+C.
 log_text() {
+    local text=""
     click "$1" 200 190
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
-}
-
-# The text of a player's path box on the creation window, copied out.
-path_box_text() {
-    click "$1" $((104 + 240 * $2)) 33
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
+    for _ in $(seq 10); do
+        xdotool key ctrl+a ctrl+c
+        sleep 0.3
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [[ -n "$text" ]] && break
+    done
+    echo "$text"
 }
 
 # Twice the centre of a window's frame (client area and the frame extents

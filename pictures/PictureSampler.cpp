@@ -1,6 +1,8 @@
 #include "PictureSampler.h"
 
 #include "PictureReaders.h"
+#include "PictureSignature.h"
+#include "PngSampler.h"
 
 namespace pw {
 
@@ -13,7 +15,11 @@ SampleOutcome samplePicture(const std::string& path, Rgb background)
     if (!out.ok())
         return out;
 
-    const std::string format = picture::detectFormat(path);
+    std::string format = picture::formatBySignature(path);
+    if (format == "png")
+        return picture::samplePng(path, background);
+    if (format.empty())
+        format = picture::detectFormat(path);
     if (format == "bmp")
         return picture::sampleBmp(path, background);
     if (format == "jpeg")

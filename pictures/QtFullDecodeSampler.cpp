@@ -1,6 +1,8 @@
 #include "PictureSampler.h"
 
 #include "PictureReaders.h"
+#include "PictureSignature.h"
+#include "PngSampler.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -49,7 +51,13 @@ SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
     if (!out.ok())
         return out;
 
-    const std::string format = picture::detectFormat(path);
+    std::string format = picture::formatBySignature(path);
+    if (format == "png") {
+        if (auto verdict = picture::pngVerdict(path))
+            return *verdict;
+        return picture::sampleWithQt(path, background);
+    }
+    format = picture::detectFormat(path);
     if (format != "bmp" && format != "gif" && format != "jpeg" && format != "ico" && format != "cur")
         return picture::refused(path);
     if (format == "bmp") {

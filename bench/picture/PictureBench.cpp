@@ -24,6 +24,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 #include <gif_lib.h>
+#include <png.h>
 
 namespace fs = std::filesystem;
 
@@ -130,6 +131,27 @@ void writeGif(const fs::path& path, int width, int height)
     GifFreeMapObject(map);
 }
 
+// A photo saved as PNG with libpng's default filters and compression.
+void writePng(const fs::path& path, int width, int height)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    std::uint32_t seed = 4;
+    for (int y = 0; y < height; ++y) {
+        photoRow(width, height, y, seed, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
 struct Picture {
     std::string name;
     fs::path path;
@@ -154,6 +176,8 @@ std::vector<Picture> pictures()
         {"JPEG 200 MP baseline 4:2:0", dir / "200mp.jpg", [](const fs::path& p) { writeJpeg(p, 16000, 12500, 2, 2, false); }},
         {"BMP 100 MP 24-bit", dir / "100mp.bmp", [](const fs::path& p) { writeBmp24(p, 10000, 10000); }},
         {"GIF 8000 x 8000", dir / "8000.gif", [](const fs::path& p) { writeGif(p, 8000, 8000); }},
+        {"PNG 24 MP", dir / "24mp.png", [](const fs::path& p) { writePng(p, 6000, 4000); }},
+        {"PNG 100 MP", dir / "100mp.png", [](const fs::path& p) { writePng(p, 12500, 8000); }},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "PictureReaders.h"
 #include "PictureSignature.h"
 #include "PngSampler.h"
+#include "WebpSampler.h"
 
 namespace pw {
 
@@ -18,6 +19,8 @@ SampleOutcome samplePicture(const std::string& path, Rgb background)
     std::string format = picture::formatBySignature(path);
     if (format == "png")
         return picture::samplePng(path, background);
+    if (format == "webp")
+        return picture::sampleWebp(path, background);
     if (format.empty())
         format = picture::detectFormat(path);
     if (format == "bmp")

@@ -291,12 +291,36 @@ bool start(Decoder& d)
 #if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
     png_set_option(d.png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
 #endif
+    // Texts, colour profiles and other notes change no pixel and, damaged,
+    // fail no file; libpng would allocate (and clear) the whole length a
+    // chunk claims, and inflate compressed ones, before reading them. They
+    // are passed over unread, their checksums still checked.
+    static const png_byte kNotes[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0";
+    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, kNotes, 8);
     d.info = png_create_info_struct(d.png);
     d.endInfo = png_create_info_struct(d.png);
     if (!d.info || !d.endInfo)
         return false;
     png_set_read_fn(d.png, &d, readPng);
     return true;
+}
+
+// A chunk before the end chunk that claims more bytes than the file has
+// left: the file is cut short, which decoding would find only after
+// allocating the claimed length.
+std::optional<SampleOutcome> overlongChunk(const PictureFile& file)
+{
+    std::int64_t at = 8;
+    unsigned char head[8];
+    while (at + 8 <= file.size() && file.readAt(at, head, 8)) {
+        const std::int64_t length = std::int64_t(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            break;
+        if (at + 12 + length > file.size())
+            return failure(PictureError::Truncated, "PNG cut short: a chunk runs past the end of the file");
+        at += 12 + length;
+    }
+    return std::nullopt;
 }
 
 // Everything from the header to the end chunk.
@@ -356,14 +380,17 @@ SampleOutcome run(Decoder& d, Rgb background)
 }
 
 // Only the game's own refusals: damage is left for Qt's decode to find.
-std::optional<SampleOutcome> headerRefusal(Decoder& d)
+// `headerRead` tells whether libpng accepted the header.
+std::optional<SampleOutcome> headerRefusal(Decoder& d, bool& headerRead)
 {
     Layout L;
+    headerRead = false;
     if (!start(d))
         return std::nullopt;
     if (setjmp(png_jmpbuf(d.png)))
         return std::nullopt;
     png_read_info(d.png, d.info);
+    headerRead = true;
     return readLayout(d, L);
 }
 
@@ -384,7 +411,10 @@ std::optional<SampleOutcome> pngVerdict(const std::string& path)
     if (!file.isOpen())
         return failure(PictureError::Unreadable, "cannot open the file");
     auto decoder = std::make_unique<Decoder>(file);
-    return headerRefusal(*decoder);
+    bool headerRead = false;
+    if (auto refusal = headerRefusal(*decoder, headerRead))
+        return refusal;
+    return headerRead ? overlongChunk(file) : std::nullopt;
 }
 
 }  // namespace pw::picture

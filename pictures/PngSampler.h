@@ -19,9 +19,11 @@ constexpr std::int64_t kMaxPngRowBytes = std::int64_t(1) << 30;
 // fails as it does in a full decode. Memory: a few rows.
 SampleOutcome samplePng(const std::string& path, Rgb background);
 
-// The verdict the full decode shares: pictures past the size limit, and the
+// The verdict the full decode shares: pictures past the size limit, the
 // one layout whose pixels Qt's reader does not decode as stored (16-bit
-// colour with a transparent colour key). nullopt = fine.
+// colour with a transparent colour key), and a chunk claiming more bytes
+// than the file holds (Qt would allocate them all before failing).
+// nullopt = fine.
 std::optional<SampleOutcome> pngVerdict(const std::string& path);
 
 }  // namespace pw::picture

@@ -3,6 +3,7 @@
 #include "PictureReaders.h"
 #include "PictureSignature.h"
 #include "PngSampler.h"
+#include "WebpSampler.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -52,8 +53,8 @@ SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
         return out;
 
     std::string format = picture::formatBySignature(path);
-    if (format == "png") {
-        if (auto verdict = picture::pngVerdict(path))
+    if (format == "png" || format == "webp") {
+        if (auto verdict = format == "png" ? picture::pngVerdict(path) : picture::webpVerdict(path))
             return *verdict;
         return picture::sampleWithQt(path, background);
     }

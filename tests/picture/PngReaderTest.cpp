@@ -246,6 +246,15 @@ Bytes pngHeaderOnly(int w, int h, int colourType, int depth)
     return f;
 }
 
+// A picture with a text chunk claiming 1.3 GB just before its end chunk.
+Bytes pngWithOverlongText()
+{
+    Bytes f = makePng(Pattern{6, 7, 1}, png(2, 8)).bytes;
+    const Bytes chunk = {0x51, 0x08, 0x00, 0x11, 't', 'E', 'X', 't', 'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'a'};
+    f.insert(f.end() - 12, chunk.begin(), chunk.end());
+    return f;
+}
+
 TEST(PngReader, HostileAndUnshowableFilesAreRefusedAtOnce)
 {
     struct Case {
@@ -258,6 +267,7 @@ TEST(PngReader, HostileAndUnshowableFilesAreRefusedAtOnce)
         {"30000 x 20000 grey 1 (600 million pixels)", pngHeaderOnly(30000, 20000, 0, 1), PictureError::TooLarge},
         {"2000000 x 1 (past libpng's width limit)", pngHeaderOnly(2000000, 1, 2, 8), PictureError::Corrupt},
         {"16000 x 16000 colour 8 with almost no data", pngHeaderOnly(16000, 16000, 2, 8), PictureError::Truncated},
+        {"a text chunk claiming 1.3 GB of a 200-byte file", pngWithOverlongText(), PictureError::Truncated},
         {"16-bit colour with a transparent colour",
          makePng(Pattern{9, 9, 1}, with(png(2, 16), [](auto& o) { o.transparentKey = true; })).bytes, PictureError::Corrupt},
     };
@@ -267,7 +277,7 @@ TEST(PngReader, HostileAndUnshowableFilesAreRefusedAtOnce)
         writeFile(file, c.bytes);
         const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
         EXPECT_EQ(fast.error, c.expected) << c.name << ": " << describe(fast);
-        if (c.expected != PictureError::Truncated) {  // the full decode would allocate the whole picture first
+        if (c.expected != PictureError::Truncated || c.bytes.size() < 1000) {  // the full decode would allocate the whole picture first
             EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, c.expected) << c.name;
         }
     }

@@ -1,8 +1,8 @@
 #include "PictureReaders.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
-#include <QString>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,9 +11,24 @@
 
 namespace pw::picture {
 
+std::unique_ptr<QFile> openForQt(const std::string& path)
+{
+    auto file = std::make_unique<QFile>();
+    const PictureFile picture(path);
+    if (picture.isOpen()) {
+        const int fd = ::fcntl(picture.fd(), F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0 && !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            ::close(fd);
+    }
+    return file;
+}
+
 std::string detectFormat(const std::string& path)
 {
-    QImageReader reader(QString::fromStdString(path));
+    const auto file = openForQt(path);
+    if (!file->isOpen())
+        return {};
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     QByteArray format = reader.format().toLower();
     if (format == "jpg")

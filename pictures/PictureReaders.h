@@ -5,14 +5,22 @@
 #include "PictureSample.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+class QFile;
 
 namespace pw::picture {
 
 // Limits that keep a hostile file cheap. Each one is far above any real photo.
 constexpr std::int64_t kJpegMemoryLimit = std::int64_t(1) << 30;    // libjpeg's own buffers, bytes
 constexpr std::int64_t kMaxGifDecodePixels = 400'000'000;          // LZW output decoded for one frame
+
+// The file opened by the bytes of its name, for Qt's readers: a QString file
+// name cannot hold a name that is not valid UTF-8, and such files must open
+// too. Not open when the file cannot be opened or is not a regular file.
+std::unique_ptr<QFile> openForQt(const std::string& path);
 
 // The picture kind as Qt's reader decides it from the content ("bmp", "jpeg",
 // "gif", "ico", "cur", ... or "" when no reader accepts the file).

@@ -5,9 +5,9 @@
 #include "PngSampler.h"
 #include "WebpSampler.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QString>
 
 namespace pw {
 
@@ -16,7 +16,8 @@ namespace picture {
 SampleOutcome sampleWithQt(const std::string& path, Rgb background)
 {
     SampleOutcome out;
-    QImageReader reader(QString::fromStdString(path));
+    const auto file = openForQt(path);
+    QImageReader reader(file.get());
     reader.setAllocationLimit(0);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();

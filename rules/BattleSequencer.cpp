@@ -3,7 +3,7 @@
 namespace pw {
 
 BattleSequencer::BattleSequencer(GameStore& store, RandomSource& random, BattleView& view)
-    : store_(store), view_(view), dice_(store, random)
+    : store_(store), view_(view), texts_(view.showsMessages()), dice_(store, random)
 {
 }
 
@@ -23,6 +23,8 @@ void BattleSequencer::Start()
     state_.firstPhase = warrior(0).agility < warrior(1).agility ? 6 : 0;
     state_.phase = state_.firstPhase;
     state_.attacker = state_.phase / 6;
+    if (!texts_)
+        return;
     view_.setMessage("準備がよければ、画面中央上の【試合開始】ボタンを押して下さい。");
     view_.appendMessage(std::string(kCrLf) + "戦闘は全自動で行われ、勝敗が決するまで行われます。");
     view_.appendMessage(std::string(kCrLf) + "先攻は、" + name(state_.firstPhase / 6) + "です。");
@@ -43,34 +45,39 @@ void BattleSequencer::Step()
             timeOut();
             return;  // the match is decided; the phase stays
         }
-        view_.setMessage("第 " + std::to_string(s.turn) + " ターン　" + name(s.attacker) + " の攻撃" + kCrLf);
+        if (texts_)
+            view_.setMessage("第 " + std::to_string(s.turn) + " ターン　" + name(s.attacker) + " の攻撃" + kCrLf);
         break;
     case 1: {  // the attack
         const Roll special = dice_.specialRoll(a);
         s.roll = special.roll;
         if (special.success) {
-            view_.appendMessage(name(a) + "：必殺！　" + store_.typeTable.specialMoveName(warrior(a).type) + "！");
+            if (texts_)
+                view_.appendMessage(name(a) + "：必殺！　" + store_.typeTable.specialMoveName(warrior(a).type) + "！");
             s.damage = dice_.specialDamage(a);
         } else {
-            view_.appendMessage(name(a) + "：これでもくらえっ！");
+            if (texts_)
+                view_.appendMessage(name(a) + "：これでもくらえっ！");
             s.damage = dice_.normalDamage(a);
         }
-        view_.showHitMark(dice_.hitMarkFor(a, special.success), d);
+        if (texts_)
+            view_.showHitMark(dice_.hitMarkFor(a, special.success), d);
         break;
     }
     case 2: {  // the defender tries to evade
-        view_.hideHitMark();
+        if (texts_)
+            view_.hideHitMark();
         const Roll evade = dice_.evades(d);
         s.roll = evade.roll;
-        if (evade.success) {
-            view_.appendMessage(name(d) + "：見切ったぞ！");
+        if (evade.success)
             s.damage = 0;
-        } else {
-            view_.appendMessage(name(d) + "：くっ、まだまだ！");
-        }
+        if (texts_)
+            view_.appendMessage(name(d) + (evade.success ? "：見切ったぞ！" : "：くっ、まだまだ！"));
         break;
     }
     case 3:  // the result
+        if (!texts_)
+            break;
         if (s.damage < 1)
             view_.appendMessage(name(d) + "はひらりと身をかわした！");
         else
@@ -104,19 +111,25 @@ void BattleSequencer::FinishDrain()
 void BattleSequencer::timeOut()
 {
     view_.stopBattleTimers();
-    view_.setMessage(std::string("時間切れにより、残りの体力で判定します。") + kCrLf + kCrLf);
     const PlayerSlot winner = warrior(0).hp >= warrior(1).hp ? 0 : 1;
-    view_.appendMessage("勝者：" + name(winner) + "　判定勝ちです！！");
+    if (texts_) {
+        view_.setMessage(std::string("時間切れにより、残りの体力で判定します。") + kCrLf + kCrLf);
+        view_.appendMessage("勝者：" + name(winner) + "　判定勝ちです！！");
+    }
     state_.gameOver = 1;
+    view_.matchDecided(winner, false);
     view_.startEndOfMatchTimer();
 }
 
 void BattleSequencer::declareWinner(PlayerSlot winner)
 {
     view_.beep();
-    view_.setMessage(name(1 - winner) + "：こ、こんなはずでは……。" + kCrLf + kCrLf);
-    view_.appendMessage(name(winner) + "の勝利です。おめでとう！");
+    if (texts_) {
+        view_.setMessage(name(1 - winner) + "：こ、こんなはずでは……。" + kCrLf + kCrLf);
+        view_.appendMessage(name(winner) + "の勝利です。おめでとう！");
+    }
     state_.gameOver = 1;
+    view_.matchDecided(winner, true);
     view_.startEndOfMatchTimer();
 }
 

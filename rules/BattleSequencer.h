@@ -44,6 +44,7 @@ private:
 
     GameStore& store_;
     BattleView& view_;
+    const bool texts_;  // the view shows the message box
     AttackResolution dice_;
     BattleState state_;
 };

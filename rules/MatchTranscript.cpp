@@ -25,8 +25,11 @@ std::string withNewlines(const std::string& text)
 class TranscriptView : public BattleView {
 public:
     std::string transcript;
+    std::vector<std::string> pages;
     bool drainPending = false;
     bool decided = false;
+    PlayerSlot winner = 0;
+    bool knockOut = false;
 
     void setMessage(const std::string& text) override
     {
@@ -34,14 +37,25 @@ public:
             transcript += '\n';
         transcript += '\n';
         transcript += withNewlines(text);
+        pages.push_back(withNewlines(text));
     }
-    void appendMessage(const std::string& text) override { transcript += withNewlines(text + kCrLf); }
+    void appendMessage(const std::string& text) override
+    {
+        transcript += withNewlines(text + kCrLf);
+        if (!pages.empty())
+            pages.back() += withNewlines(text + kCrLf);
+    }
     void showHitMark(const HitMark&, PlayerSlot) override {}
     void hideHitMark() override {}
     void beep() override {}
     void startDrain() override { drainPending = true; }
     void stopBattleTimers() override { drainPending = false; }
     void startEndOfMatchTimer() override { decided = true; }
+    void matchDecided(PlayerSlot w, bool byKnockOut) override
+    {
+        winner = w;
+        knockOut = byKnockOut;
+    }
 };
 
 }  // namespace
@@ -62,8 +76,11 @@ MatchOutcome playWholeMatch(GameStore& store, RandomSource& random)
         }
     }
     MatchOutcome outcome;
-    outcome.transcript = view.transcript;
+    outcome.transcript = std::move(view.transcript);
+    outcome.pages = std::move(view.pages);
     outcome.decided = view.decided;
+    outcome.winner = view.winner;
+    outcome.knockOut = view.knockOut;
     return outcome;
 }
 

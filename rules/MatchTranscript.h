@@ -5,12 +5,16 @@
 #include "BattleSequencer.h"
 
 #include <string>
+#include <vector>
 
 namespace pw {
 
 struct MatchOutcome {
-    std::string transcript;  // what the message box showed, CRLF as "\n"
-    bool decided = false;    // a winner was declared
+    std::string transcript;          // what the message box showed, CRLF as "\n"
+    std::vector<std::string> pages;  // each text the box was set to, with what was appended to it
+    bool decided = false;            // a winner was declared
+    PlayerSlot winner = 0;
+    bool knockOut = false;           // false: decided on the hit points after 20 turns
 };
 
 // Runs Start and then Step until a winner is declared, with the two warriors

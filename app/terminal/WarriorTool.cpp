@@ -1,37 +1,33 @@
 #include "WarriorTool.h"
 
-#include "DeriveWarrior.h"
-#include "GameStore.h"
-#include "MatchTranscript.h"
-#include "RandomSource.h"
-#include "StatusBoxText.h"
+#include "ToolCommands.h"
 
 #include <charconv>
-#include <cstdio>
-#include <iomanip>
-#include <optional>
 #include <ostream>
-#include <sstream>
+
+#ifndef PW_VERSION
+#error "PW_VERSION must be defined by the build"
+#endif
 
 namespace pw {
 
 namespace {
 
 const char* const kHelp =
-    "Usage: warrior COMMAND ...\n"
+    "Usage: warrior COMMAND [OPTION]... PICTURE...\n"
     "\n"
-    "Picture Warriors in the terminal: every picture (BMP, GIF, JPEG or ICO) is a\n"
-    "warrior, read from five of its pixels.\n"
+    "Picture Warriors in the terminal: every picture is a warrior, read from\n"
+    "five of its pixels, and warriors fight by the rules of the game.\n"
     "\n"
     "Commands:\n"
-    "  warrior status PICTURE\n"
+    "  warrior status PICTURE [--format text|json]\n"
     "      Print the status box the game shows for the picture's warrior.\n"
-    "  warrior explain PICTURE\n"
+    "  warrior explain PICTURE [--format text|json]\n"
     "      Show how the warrior came about: the picture's size, the five sample\n"
     "      pixels and their colours, the fifteen bytes, their sum S, the level,\n"
     "      the type key (S mod 32), the type and the statistics before and\n"
     "      after the class bonus.\n"
-    "  warrior duel PICTURE1 PICTURE2 [--seed N]\n"
+    "  warrior duel PICTURE1 PICTURE2 [--seed N] [--format text|json]\n"
     "      Play a whole match between PLAYER1 (first picture) and PLAYER2 and\n"
     "      print every text of the battle's message box in order: an empty\n"
     "      line before each new page, then its lines. The last line, starting\n"
@@ -40,17 +36,42 @@ const char* const kHelp =
     "      --seed the seed comes from the clock.\n"
     "  warrior --help\n"
     "      This text.\n"
+    "  warrior --version\n"
+    "      The version of Picture Warriors.\n"
+    "\n"
+    "Options:\n"
+    "  --format text|json\n"
+    "      text (the default) is for reading; json is one JSON object for\n"
+    "      scripts, with the members named under \"JSON output\" below.\n"
+    "  --seed N\n"
+    "      The seed of the dice, a whole number from 0 to 18446744073709551615.\n"
+    "  --\n"
+    "      Ends the options: every word after it is a file name, even one\n"
+    "      that starts with '-'.\n"
+    "\n"
+    "Pictures: BMP, GIF, JPEG and ICO files, and any other kind the game reads;\n"
+    "the kind is told from the content, not from the name. File names are used\n"
+    "byte for byte, so names that are not valid UTF-8 work too.\n"
+    "\n"
+    "JSON output (member names are stable; new members may be added):\n"
+    "  A warrior is {class, type, level, hp, attack, defense, intelligence,\n"
+    "  agility, special_move}.\n"
+    "  status:  {command, picture, warrior}\n"
+    "  explain: {command, picture, width, height, samples: [{place, x, y,\n"
+    "           colour, value, r, g, b}] (five), bytes (fifteen), sum, level,\n"
+    "           type_key, type, class, special_move, hit_mark, before_bonus:\n"
+    "           {level, hp, attack, defense, intelligence, agility}, warrior}\n"
+    "  duel:    {command, seed, players: [{name, picture, warrior, hp_left}]\n"
+    "           (PLAYER1, PLAYER2), winner (a name), decision (\"knock-out\" or\n"
+    "           \"time-out\"), pages: [[line, ...], ...] (each page of the\n"
+    "           message box)}\n"
+    "  Texts are UTF-8; a byte of a file name that is not valid UTF-8 is\n"
+    "  written as the escape \\udc80 to \\udcff (Python's \"surrogateescape\").\n"
     "\n"
     "Exit status: 0 on success, 2 on wrong usage, 3 when a picture cannot be\n"
     "read (the reason is printed on standard error).\n";
 
-std::string crToNewline(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r')
-            c = '\n';
-    return text;
-}
+}  // namespace
 
 int usage(std::ostream& err, const std::string& message)
 {
@@ -58,8 +79,7 @@ int usage(std::ostream& err, const std::string& message)
     return kExitUsage;
 }
 
-// Derives one picture's warrior or reports why it cannot.
-std::optional<DeriveResult> derive(const std::string& path, std::ostream& err)
+std::optional<DeriveResult> deriveOrReport(const std::string& path, std::ostream& err)
 {
     DeriveResult result = DeriveWarrior(path, kWindowBackground);
     if (!result.ok()) {
@@ -69,144 +89,34 @@ std::optional<DeriveResult> derive(const std::string& path, std::ostream& err)
     return result;
 }
 
-std::string hexColour(Rgb c)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    return buf;
-}
-
-void printStatistics(std::ostream& out, const char* title, const WarriorStatus& s)
-{
-    out << title << ": level " << s.level << ", hp " << s.hp << ", attack " << s.attack << ", defense "
-        << s.defense << ", intelligence " << s.intelligence << ", agility " << s.agility << "\n";
-}
-
-int status(const std::string& path, std::ostream& out, std::ostream& err)
-{
-    const auto result = derive(path, err);
-    if (!result)
-        return kExitBadPicture;
-    WarriorTypeTable table;
-    table.build();
-    out << crToNewline(statusBoxText(path, result->status(), table)) << "\n";
-    return kExitOk;
-}
-
-int explain(const std::string& path, std::ostream& out, std::ostream& err)
-{
-    const auto result = derive(path, err);
-    if (!result)
-        return kExitBadPicture;
-    WarriorTypeTable table;
-    table.build();
-    const PictureSample& p = result->picture.sample;
-    const WarriorDerivation& d = result->derivation;
-    static const char* const kPlaces[5] = {"upper left", "centre", "upper right", "lower left", "lower right"};
-    out << "picture: " << path << "\n";
-    out << "size: " << p.width << " x " << p.height << " pixels\n";
-    for (int i = 0; i < 5; ++i) {
-        const Rgb c = p.colours.colour[static_cast<std::size_t>(i)];
-        const SamplePoint& pt = p.points[static_cast<std::size_t>(i)];
-        out << "c" << i << " (" << kPlaces[i] << ") at (" << pt.x << ", " << pt.y << "): " << hexColour(c)
-            << " = " << c << "  R " << (c & 0xFF) << " G " << ((c >> 8) & 0xFF) << " B " << ((c >> 16) & 0xFF)
-            << "\n";
-    }
-    out << "bytes:";
-    for (int b : d.bytes)
-        out << " " << b;
-    out << "\n";
-    out << "S = " << d.sum << "\n";
-    out << "level = S / 255 = " << d.level << "\n";
-    out << "type key = S mod 32 = " << d.typeCode << "\n";
-    const int type = d.warrior.type;
-    out << "type = " << type << " (" << table.className(type) << ", special move " << table.specialMoveName(type)
-        << ", hit mark " << table.hitMark(type) << ")\n";
-    printStatistics(out, "before the class bonus", d.base);
-    printStatistics(out, "after the class bonus", d.warrior);
-    return kExitOk;
-}
-
-std::optional<std::uint64_t> parseSeed(const std::string& text)
+std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint64_t min, std::uint64_t max)
 {
     std::uint64_t value = 0;
-    const char* first = text.data();
     const char* last = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (text.empty() || ec != std::errc() || ptr != last)
+    const auto [ptr, ec] = std::from_chars(text.data(), last, value);
+    if (text.empty() || ec != std::errc() || ptr != last || value < min || value > max)
         return std::nullopt;
     return value;
 }
-
-int duel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
-    std::vector<std::string> pictures;
-    std::optional<std::uint64_t> seed;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string seedText;
-        if (a == "--seed") {
-            if (i + 1 >= args.size())
-                return usage(err, "--seed needs a number");
-            seedText = args[++i];
-        } else if (a.rfind("--seed=", 0) == 0) {
-            seedText = a.substr(7);
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            return usage(err, "unknown option '" + a + "'");
-        } else {
-            pictures.push_back(a);
-            continue;
-        }
-        seed = parseSeed(seedText);
-        if (!seed)
-            return usage(err, "the seed must be a whole number from 0 to 18446744073709551615, not '" + seedText + "'");
-    }
-    if (pictures.size() != 2)
-        return usage(err, "duel takes two pictures");
-
-    GameStore store;
-    store.typeTable.build();
-    for (int slot = 0; slot < 2; ++slot) {
-        const auto result = derive(pictures[static_cast<std::size_t>(slot)], err);
-        if (!result)
-            return kExitBadPicture;
-        store.status[static_cast<std::size_t>(slot)] = result->status();
-    }
-    store.playerName = {"PLAYER1", "PLAYER2"};
-
-    const std::uint64_t usedSeed = seed ? *seed : clockSeed();
-    SeededRandom random(usedSeed);
-    const MatchOutcome outcome = playWholeMatch(store, random);
-    out << outcome.transcript;
-    if (!outcome.transcript.empty() && outcome.transcript.back() != '\n')
-        out << "\n";
-    out << "\n# PLAYER1 hp " << store.status[0].hp << ", PLAYER2 hp " << store.status[1].hp << ", seed " << usedSeed
-        << "\n";
-    if (!outcome.decided) {  // the rules always decide within 20 turns
-        err << "warrior: the match ended without a winner (seed " << usedSeed << ")\n";
-        return kExitNoDecision;
-    }
-    return kExitOk;
-}
-
-}  // namespace
 
 int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.empty())
         return usage(err, "no command given");
     const std::string& command = args[0];
+    const std::vector<std::string> words(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
         out << kHelp;
         return kExitOk;
     }
-    if (command == "status" || command == "explain") {
-        if (args.size() != 2)
-            return usage(err, command + " takes one picture");
-        return command == "status" ? status(args[1], out, err) : explain(args[1], out, err);
+    if (command == "--version") {
+        out << "warrior (Picture Warriors) " << PW_VERSION << "\n";
+        return kExitOk;
     }
+    if (command == "status" || command == "explain")
+        return runStatus(words, command == "explain", out, err);
     if (command == "duel")
-        return duel(args, out, err);
+        return runDuel(words, out, err);
     return usage(err, "unknown command '" + command + "'");
 }
 

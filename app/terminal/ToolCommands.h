@@ -1,0 +1,27 @@
+#pragma once
+// The commands of the terminal tool and what they share.
+
+#include "DeriveWarrior.h"
+#include "WarriorTool.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pw {
+
+int runStatus(const std::vector<std::string>& words, bool explain, std::ostream& out, std::ostream& err);
+int runDuel(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+
+// "warrior: MESSAGE" and the hint, exit status 2.
+int usage(std::ostream& err, const std::string& message);
+
+// One picture's warrior, or the reason it cannot be read on err.
+std::optional<DeriveResult> deriveOrReport(const std::string& path, std::ostream& err);
+
+// A whole number within [min, max] written in plain decimal.
+std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint64_t min, std::uint64_t max);
+
+}  // namespace pw

@@ -2,6 +2,7 @@
 
 #include "PictureReaders.h"
 #include "PictureSignature.h"
+#include "HeifSampler.h"
 #include "PngSampler.h"
 #include "WebpSampler.h"
 
@@ -21,6 +22,8 @@ SampleOutcome samplePicture(const std::string& path, Rgb background)
         return picture::samplePng(path, background);
     if (format == "webp")
         return picture::sampleWebp(path, background);
+    if (format == "heif")
+        return picture::sampleHeif(path, background);
     if (format.empty())
         format = picture::detectFormat(path);
     if (format == "bmp")

@@ -2,6 +2,7 @@
 
 #include "PictureReaders.h"
 #include "PictureSignature.h"
+#include "HeifSampler.h"
 #include "PngSampler.h"
 #include "WebpSampler.h"
 
@@ -54,6 +55,8 @@ SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
         return out;
 
     std::string format = picture::formatBySignature(path);
+    if (format == "heif")  // Qt has no reader: the format's own library decodes it whole
+        return picture::sampleHeifFullDecode(path, background);
     if (format == "png" || format == "webp") {
         if (auto verdict = format == "png" ? picture::pngVerdict(path) : picture::webpVerdict(path))
             return *verdict;

@@ -1,0 +1,83 @@
+#include "HeifFixtures.h"
+
+#include <libheif/heif.h>
+
+#include <stdexcept>
+
+namespace pwtest {
+
+std::uint32_t heifPixel(const Pattern& p, const HeifOptions& o, int x, int y)
+{
+    int r, g, b;
+    p.rgb(x / 8, y / 8, r, g, b);
+    int a = 255;
+    if (o.alpha) {
+        const int k = (x / 8 + 2 * (y / 8)) % 3;
+        a = k == 0 ? 255 : k == 1 ? 0 : 128;
+    }
+    return std::uint32_t(a) << 24 | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+}
+
+namespace {
+
+heif_error appendBytes(heif_context*, const void* data, size_t size, void* user)
+{
+    auto* out = static_cast<Bytes*>(user);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+void check(const heif_error& e)
+{
+    if (e.code != heif_error_Ok)
+        throw std::runtime_error(std::string("libheif cannot write the test picture: ") + e.message);
+}
+
+}  // namespace
+
+Bytes makeHeif(const Pattern& p, const HeifOptions& o)
+{
+    heif_context* ctx = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    Bytes bytes;
+    try {
+        check(heif_context_get_encoder_for_format(ctx, o.av1 ? heif_compression_AV1 : heif_compression_HEVC, &encoder));
+        check(heif_encoder_set_lossy_quality(encoder, o.quality));
+        if (o.av1)
+            heif_encoder_set_parameter(encoder, "speed", "9");
+        else
+            heif_encoder_set_parameter(encoder, "preset", "ultrafast");
+        check(heif_image_create(p.width, p.height, heif_colorspace_RGB,
+                                o.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &image));
+        check(heif_image_add_plane(image, heif_channel_interleaved, p.width, p.height, 8));
+        int stride = 0;
+        std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        const int channels = o.alpha ? 4 : 3;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint32_t c = heifPixel(p, o, x, y);
+                std::uint8_t* px = plane + std::size_t(y) * std::size_t(stride) + std::size_t(x) * std::size_t(channels);
+                px[0] = std::uint8_t(c >> 16), px[1] = std::uint8_t(c >> 8), px[2] = std::uint8_t(c);
+                if (o.alpha)
+                    px[3] = std::uint8_t(c >> 24);
+            }
+        check(heif_context_encode_image(ctx, image, encoder, nullptr, nullptr));
+        heif_writer writer{1, appendBytes};
+        check(heif_context_write(ctx, &writer, &bytes));
+    } catch (...) {
+        if (image)
+            heif_image_release(image);
+        if (encoder)
+            heif_encoder_release(encoder);
+        heif_context_free(ctx);
+        throw;
+    }
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(ctx);
+    return bytes;
+}
+
+}  // namespace pwtest

@@ -342,7 +342,7 @@ SampleOutcome refused(const std::string& path)
         if (auto fail = parseBmp(file, L))
             return *fail;
     }
-    return failure(PictureError::NotAPicture, "not a picture of a kind the game reads (BMP, GIF, JPEG, ICO, PNG, WebP, HEIC, AVIF)");
+    return failure(PictureError::NotAPicture, "not a picture of a kind the game reads (BMP, GIF, JPEG, ICO, PNG, WebP, TIFF, HEIC, AVIF)");
 }
 
 std::optional<SampleOutcome> bmpVerdict(const std::string& path)

@@ -4,6 +4,7 @@
 #include "PictureSignature.h"
 #include "HeifSampler.h"
 #include "PngSampler.h"
+#include "TiffSampler.h"
 #include "WebpSampler.h"
 
 namespace pw {
@@ -24,6 +25,8 @@ SampleOutcome samplePicture(const std::string& path, Rgb background)
         return picture::sampleWebp(path, background);
     if (format == "heif")
         return picture::sampleHeif(path, background);
+    if (format == "tiff")
+        return picture::sampleTiff(path, background);
     if (format.empty())
         format = picture::detectFormat(path);
     if (format == "bmp")

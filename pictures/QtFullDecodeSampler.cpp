@@ -4,6 +4,7 @@
 #include "PictureSignature.h"
 #include "HeifSampler.h"
 #include "PngSampler.h"
+#include "TiffSampler.h"
 #include "WebpSampler.h"
 
 #include <QFile>
@@ -57,8 +58,10 @@ SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
     std::string format = picture::formatBySignature(path);
     if (format == "heif")  // Qt has no reader: the format's own library decodes it whole
         return picture::sampleHeifFullDecode(path, background);
-    if (format == "png" || format == "webp") {
-        if (auto verdict = format == "png" ? picture::pngVerdict(path) : picture::webpVerdict(path))
+    if (format == "png" || format == "webp" || format == "tiff") {
+        if (auto verdict = format == "png"    ? picture::pngVerdict(path)
+                           : format == "webp" ? picture::webpVerdict(path)
+                                              : picture::tiffVerdict(path))
             return *verdict;
         return picture::sampleWithQt(path, background);
     }

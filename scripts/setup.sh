@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev
-  libjpeg62-turbo-dev libgif-dev libpng-dev libwebp-dev libheif-dev qt6-image-formats-plugins
+  libjpeg62-turbo-dev libgif-dev libpng-dev libwebp-dev libheif-dev libtiff-dev qt6-image-formats-plugins
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick openbox wmctrl

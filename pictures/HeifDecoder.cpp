@@ -73,8 +73,10 @@ HeifPicture::HeifPicture(const std::string& path, bool limited) : source_(std::m
             failed_ = failure(PictureError::TooLarge, "HEIF/AVIF file of more than 1 GiB");
             return;
         }
-        heif_context_set_max_decoding_threads(context_, 2);
     }
+    // The tiles of a grid are decoded one after another: libheif's threads
+    // now and then leave a tile's edge different from run to run.
+    heif_context_set_max_decoding_threads(context_, 0);
     heif_error e = limited_ ? heif_context_read_from_reader(context_, &kReader, source_.get(), nullptr)
                             : heif_context_read_from_file(context_, path.c_str(), nullptr);
     if (e.code == heif_error_Ok)

@@ -100,7 +100,13 @@ std::optional<SampleOutcome> parse(const std::string& path, Parsed& p, bool& ref
     if (std::int64_t(p.frame.width) * p.frame.height > kMaxWholeDecodePixels)
         return failure(PictureError::TooLarge, "WebP of more than 200 million pixels");
     if (p.features.has_animation && !p.features.has_alpha) {
-        // Qt paints the first frame on an opaque canvas it never clears.
+        // Qt paints the first frame on a canvas it never clears when the file
+        // says it has no alpha: a frame with alpha of its own is blended over
+        // whatever memory held, and pixels outside the frame are that memory.
+        WebPBitstreamFeatures frameFeatures{};
+        if (WebPGetFeatures(p.frame.fragment.bytes, p.frame.fragment.size, &frameFeatures) == VP8_STATUS_OK
+            && frameFeatures.has_alpha)
+            return failure(PictureError::Corrupt, "WebP animation with an alpha frame on a canvas without alpha");
         for (const SamplePoint& s : samplePoints(p.features.width, p.features.height)) {
             const int x = s.x - p.frame.x_offset, y = s.y - p.frame.y_offset;
             if (x < 0 || y < 0 || x >= p.frame.width || y >= p.frame.height)
@@ -113,10 +119,11 @@ std::optional<SampleOutcome> parse(const std::string& path, Parsed& p, bool& ref
 
 }  // namespace
 
-SampleOutcome sampleWebp(const std::string& path, Rgb background)
+// Decodes the first frame; `refusal` tells a failure that is the game's own
+// verdict (which the full decode shares) from one of the file.
+static SampleOutcome decodeFirstFrame(const std::string& path, Rgb background, bool& refusal)
 {
     Parsed p;
-    bool refusal = false;
     if (auto fail = parse(path, p, refusal))
         return *fail;
     const WebPIterator& frame = p.frame;
@@ -135,6 +142,16 @@ SampleOutcome sampleWebp(const std::string& path, Rgb background)
 
     SampleOutcome out;
     const bool animated = p.features.has_animation;
+    if (animated && !alpha) {
+        // Qt paints such a frame as opaque over a canvas it never cleared; a
+        // sample pixel that the decoder gives an alpha below 255 all the same
+        // comes out mixed with whatever memory held.
+        for (const SamplePoint& s : samplePoints(p.features.width, p.features.height))
+            if (pixels[std::size_t(s.y - frame.y_offset) * stride + std::size_t(s.x - frame.x_offset) * 4 + 3] != 255) {
+                refusal = true;
+                return failure(PictureError::Corrupt, "WebP animation with an alpha frame on a canvas without alpha");
+            }
+    }
     out.sample.width = animated ? p.features.width : frame.width;
     out.sample.height = animated ? p.features.height : frame.height;
     out.sample.points = samplePoints(out.sample.width, out.sample.height);
@@ -154,13 +171,18 @@ SampleOutcome sampleWebp(const std::string& path, Rgb background)
     return out;
 }
 
+SampleOutcome sampleWebp(const std::string& path, Rgb background)
+{
+    bool refusal = false;
+    return decodeFirstFrame(path, background, refusal);
+}
+
 std::optional<SampleOutcome> webpVerdict(const std::string& path)
 {
-    Parsed p;
     bool refusal = false;
-    auto fail = parse(path, p, refusal);
-    if (fail && refusal)
-        return fail;
+    SampleOutcome out = decodeFirstFrame(path, kWindowBackground, refusal);
+    if (refusal)
+        return out;
     return std::nullopt;
 }
 

@@ -18,4 +18,8 @@ std::uint32_t heifPixel(const Pattern& p, const HeifOptions& o, int x, int y);
 
 Bytes makeHeif(const Pattern& p, const HeifOptions& o);
 
+// A HEIC grid, as phones write their photos: `columns` x `rows` tiles, each
+// coded on its own, making up the pattern's picture (whose size they divide).
+Bytes makeHeifGrid(const Pattern& p, int columns, int rows);
+
 }  // namespace pwtest

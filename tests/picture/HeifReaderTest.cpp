@@ -57,6 +57,27 @@ TEST(HeifReader, PicturesMatchTheFullDecodeAndKeepTheirColours)
         }
 }
 
+TEST(HeifReader, GridPicturesAreReadWhole)
+{
+    ScratchDir dir;
+    const auto file = dir.file("grid.heic");
+    const Pattern pattern{128, 96, 9};
+    writeFile(file, makeHeifGrid(pattern, 2, 2));
+    const SampleOutcome fast = expectIntactSame(file, "2 x 2 grid", QtReads::No);
+    ASSERT_TRUE(fast.ok());
+    EXPECT_EQ(fast.sample.width, 128);
+    EXPECT_EQ(fast.sample.height, 96);
+    // Every sample pixel comes from its own tile, at its place in the picture.
+    const auto points = pw::samplePoints(128, 96);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::uint32_t written = heifPixel(pattern, HeifOptions{}, points[i].x, points[i].y);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int(fast.sample.colours.colour[i] >> shift & 0xFF), int(written >> (16 - shift) & 0xFF), 24)
+                << "sample " << i;
+    }
+    expectCutsSame(dir, readFile(file), "grid", 20);
+}
+
 TEST(HeifReader, CutShortFilesAgreeWithTheFullDecodeAndGiveNoWarrior)
 {
     ScratchDir dir;

@@ -9,9 +9,13 @@
 namespace pw::picture {
 
 // libtiff reads the first page's header and its stated size is checked
-// against the limits; then Qt's TIFF reader decodes the page, which keeps
-// every colour layout, compression and Qt's own conversions exactly as the
-// reference has them.
+// against the limits. Pages that Qt turns into 8-bit colour through libtiff
+// (8-bit RGB with or without alpha, CMYK, YCbCr, JPEG-compressed...) are read
+// the same way, only the strips or tiles holding the samples, and every other
+// piece decoded without keeping it, since Qt fails on damage anywhere; the
+// kinds Qt reads row by row into pictures of their own (greys, palettes,
+// 16-bit and floating-point colour) and pages turned by an orientation tag
+// are decoded by Qt's reader itself.
 SampleOutcome sampleTiff(const std::string& path, Rgb background);
 
 // The verdict the full decode shares: a first page past the limits.

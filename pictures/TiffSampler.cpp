@@ -113,7 +113,38 @@ std::uint32_t unpremultipliedAsQt(std::uint32_t argb, int x, int width)
     return row.convertToFormat(QImage::Format_ARGB32).pixel(x, 0);
 }
 
+// Qt has libtiff convert such a page whole without stopping at damage, and
+// shows what it could not decode as black or leftovers: the game refuses a
+// page with any piece that does not decode, in the full decode too.
+std::optional<SampleOutcome> damagedPiece(TIFF* tiff)
+{
+    const bool tiled = TIFFIsTiled(tiff);
+    const std::uint32_t pieces = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    const tmsize_t pieceBytes = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
+    if (pieceBytes <= 0)
+        return failure(PictureError::Corrupt, "TIFF data that cannot be decoded");
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(pieceBytes));
+    for (std::uint32_t piece = 0; piece < pieces; ++piece) {
+        const tmsize_t got = tiled ? TIFFReadEncodedTile(tiff, piece, scratch.data(), pieceBytes)
+                                   : TIFFReadEncodedStrip(tiff, piece, scratch.data(), pieceBytes);
+        if (got < 0)
+            return failure(PictureError::Corrupt, "TIFF data that cannot be decoded");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<SampleOutcome> tiffSizeVerdict(const std::string& path)
+{
+    PictureFile file(path);
+    OpenTiff tiff(file);
+    std::uint32_t width = 0, height = 0;
+    if (file.isOpen() && tiff.get() && TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width)
+        && TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) && std::int64_t(width) * height > kMaxWholeDecodePixels)
+        return failure(PictureError::TooLarge, "TIFF page of more than 200 million pixels");
+    return std::nullopt;
+}
 
 std::optional<SampleOutcome> tiffVerdict(const std::string& path)
 {
@@ -127,24 +158,33 @@ std::optional<SampleOutcome> tiffVerdict(const std::string& path)
     const bool sized = TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     if (sized && std::int64_t(width) * std::int64_t(height) > kMaxWholeDecodePixels)
         return failure(PictureError::TooLarge, "TIFF page of more than 200 million pixels");
+    if (sized && qtReadsThroughRgba(tiff.get()))
+        return damagedPiece(tiff.get());
     return std::nullopt;
 }
 
 SampleOutcome sampleTiff(const std::string& path, Rgb background)
 {
-    if (auto verdict = tiffVerdict(path))
-        return *verdict;
     PictureFile file(path);
+    if (!file.isOpen())
+        return failure(PictureError::Unreadable, "cannot open the file");
     OpenTiff open(file);
     TIFF* tiff = open.get();
     std::uint32_t width = 0, height = 0;
+    if (tiff && TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
+        && std::int64_t(width) * std::int64_t(height) > kMaxWholeDecodePixels)
+        return failure(PictureError::TooLarge, "TIFF page of more than 200 million pixels");
     char message[1024] = {};
+    if (!tiff || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
+        || width == 0 || height == 0 || field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF) == 0xFFFF)
+        return sampleWithQt(path, background);  // Qt's verdict on what libtiff cannot open
+    const bool throughRgba = qtReadsThroughRgba(tiff);
+    if (throughRgba)
+        if (auto damage = damagedPiece(tiff))
+            return *damage;
     // Pages turned by an orientation tag, and the kinds Qt reads row by row,
     // are left to Qt's reader.
-    if (!tiff || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
-        || width == 0 || height == 0 || field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF) == 0xFFFF
-        || field<std::uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != ORIENTATION_TOPLEFT
-        || !qtReadsThroughRgba(tiff))
+    if (!throughRgba || field<std::uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != ORIENTATION_TOPLEFT)
         return sampleWithQt(path, background);
     if (!TIFFRGBAImageOK(tiff, message))
         return failure(PictureError::Corrupt, std::string("TIFF colour layout that cannot be shown: ") + message);
@@ -200,17 +240,6 @@ SampleOutcome sampleTiff(const std::string& path, Rgb background)
                 compositeOver(int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF), int(argb >> 24), background);
             done[j] = true;
         }
-    }
-    const std::uint32_t pieces = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
-    const tmsize_t pieceBytes = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
-    if (pieceBytes <= 0)
-        return failure(PictureError::Corrupt, "TIFF data that cannot be decoded");
-    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(pieceBytes));
-    for (std::uint32_t piece = 0; piece < pieces; ++piece) {
-        const tmsize_t got = tiled ? TIFFReadEncodedTile(tiff, piece, scratch.data(), pieceBytes)
-                                   : TIFFReadEncodedStrip(tiff, piece, scratch.data(), pieceBytes);
-        if (got < 0)
-            return failure(PictureError::Corrupt, "TIFF data that cannot be decoded");
     }
     return out;
 }

@@ -18,8 +18,12 @@ namespace pw::picture {
 // are decoded by Qt's reader itself.
 SampleOutcome sampleTiff(const std::string& path, Rgb background);
 
-// The verdict the full decode shares: a first page past the limits.
-// nullopt = fine (or for Qt to judge).
+// The verdict the full decode shares: a first page past the limits, or a page
+// Qt converts through libtiff with a strip or tile that does not decode (Qt
+// would show it black). nullopt = fine (or for Qt to judge).
 std::optional<SampleOutcome> tiffVerdict(const std::string& path);
+
+// Only the size limit, from the header: for previews.
+std::optional<SampleOutcome> tiffSizeVerdict(const std::string& path);
 
 }  // namespace pw::picture

@@ -177,6 +177,16 @@ SampleOutcome sampleWebp(const std::string& path, Rgb background)
     return decodeFirstFrame(path, background, refusal);
 }
 
+std::optional<SampleOutcome> webpSizeVerdict(const std::string& path)
+{
+    Parsed p;
+    bool refusal = false;
+    auto fail = parse(path, p, refusal);
+    if (fail && refusal && fail->error == PictureError::TooLarge)
+        return fail;
+    return std::nullopt;
+}
+
 std::optional<SampleOutcome> webpVerdict(const std::string& path)
 {
     bool refusal = false;

@@ -20,4 +20,8 @@ SampleOutcome sampleWebp(const std::string& path, Rgb background);
 // unpainted (Qt shows whatever memory held there). nullopt = fine.
 std::optional<SampleOutcome> webpVerdict(const std::string& path);
 
+// Only the size limits, from the headers: for previews, before Qt's reader
+// allocates the canvas an animation states.
+std::optional<SampleOutcome> webpSizeVerdict(const std::string& path);
+
 }  // namespace pw::picture

@@ -4,6 +4,7 @@
 #include "GameLook.h"
 #include "Module_PlayBGM.h"
 #include "PictureDisplay.h"
+#include "PlainTextBox.h"
 #include "SystemHooks.h"
 
 #include "AppFolder.h"
@@ -83,7 +84,7 @@ void Form3::Form_Load()
     setWindowTitle(QStringLiteral("るみなすてら Ver") + QStringLiteral("0.77") + QStringLiteral(" バトルモード"));
 
     // 4. The message box: multi-line, no scroll bars, the player may type in it.
-    txtMsg_ = new QPlainTextEdit(this);
+    txtMsg_ = new PlainTextBox(this);
     txtMsg_->setGeometry(20, 140, 400, 60);
     txtMsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtMsg_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -136,6 +137,9 @@ void Form3::Form_Load()
     cmdStart_ = new QPushButton(QStringLiteral("試合開始！(&S)"), this);
     cmdStart_->setGeometry(160, 50, 100, 40);
     connect(cmdStart_, &QPushButton::clicked, this, &Form3::CmdStart_Click);
+    // The first focus: Space or Enter presses it, and nothing is typed into
+    // the message box before the match.
+    cmdStart_->setFocus();
 
     // 7. The hit mark, hidden until the first attack.
     dageki_ = new AutoSizeLabel(this);

@@ -1,12 +1,15 @@
 #include "Form1.h"
 
 #include "DeriveWarrior.h"
+#include "DriveList.h"
 #include "Form2.h"
 #include "MessageBox.h"
 #include "PictureDisplay.h"
 #include "StatusBoxText.h"
 #include "SystemHooks.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -106,6 +109,11 @@ void Form1::CmdSelPic_Click(PlayerSlot slot)
     }
     if (store_.selectedFile.empty())
         return;
+    takeSelectedFile(slot);
+}
+
+void Form1::takeSelectedFile(PlayerSlot slot)
+{
     store_.picturePath[slot] = store_.selectedFile;
     const QString path = QString::fromStdString(store_.selectedFile);
     PicName[slot]->setText(path);
@@ -122,16 +130,45 @@ void Form1::warnNoPicture()
                    MessageIcon::Exclamation);
 }
 
+void Form1::sayUnreadable(const std::string& path, PictureError error)
+{
+    showMessageBox(this,
+                   QString::fromStdString(path) + QStringLiteral("\rこのファイルは画像として読み込めません。\r") +
+                       reasonText(error),
+                   QStringLiteral("エラー"), MessageIcon::Exclamation);
+}
+
+bool Form1::choosePicture(PlayerSlot slot, const QString& path)
+{
+    // A name relative to the folder the game was started from; the path box
+    // shows it whole, as the chooser returns it.
+    const QFileInfo file(path);
+    const QString absolute = QDir::cleanPath(file.absoluteFilePath());
+    const std::string chosen = absolute.toStdString();
+    const DeriveResult result = DeriveWarrior(chosen);
+    if (!result.ok()) {
+        sayUnreadable(chosen, result.picture.error);
+        return false;
+    }
+    // What the chooser's 「決定する」 leaves behind: its result, and the folder
+    // and drive it showed, where the next chooser opens.
+    const QString folder = QFileInfo(absolute).path();
+    const std::vector<DriveInfo> drives = systemDrives();
+    const int drive = driveIndexOf(drives, folder);
+    store_.selectedFile = chosen;
+    store_.lastFolder = folder.toStdString();
+    store_.lastDrive = drive >= 0 ? drives[static_cast<std::size_t>(drive)].name.toStdString() : std::string();
+    takeSelectedFile(slot);
+    return true;
+}
+
 bool Form1::deriveSlot(PlayerSlot slot, WarriorStatus& status)
 {
     const std::string& path = store_.picturePath[slot];
     const QColor back = palette().color(QPalette::Window);
     const DeriveResult result = DeriveWarrior(path, makeRgb(back.red(), back.green(), back.blue()));
     if (!result.ok()) {
-        showMessageBox(this,
-                       QString::fromStdString(path) + QStringLiteral("\rこのファイルは画像として読み込めません。\r") +
-                           reasonText(result.picture.error),
-                       QStringLiteral("エラー"), MessageIcon::Exclamation);
+        sayUnreadable(path, result.picture.error);
         return false;
     }
     status = result.status();

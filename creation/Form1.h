@@ -6,6 +6,7 @@
 
 #include "GameStore.h"
 #include "GameWindow.h"
+#include "PictureSample.h"
 
 #include <QString>
 
@@ -27,6 +28,14 @@ public:
     void CmdSelPic_Click(PlayerSlot slot);
     void CmdStatus_Click(PlayerSlot slot);
     void CmdStart_Click();
+
+    // Makes a picture file the slot's choice exactly as picking it in the
+    // chooser with 「決定する」 does: the path box, the preview and the
+    // chooser's remembered folder. A file that cannot be read as a picture is
+    // refused with the message box of an unreadable picture, and nothing
+    // changes. For pictures given on the command line or dropped on the
+    // window. Returns true when the picture was taken.
+    bool choosePicture(PlayerSlot slot, const QString& path);
 
     // The controls, indexed by player slot.
     std::array<QPushButton*, 2> CmdSelPic{};
@@ -52,6 +61,9 @@ private:
     // read it says so in a message box and returns false.
     bool deriveSlot(PlayerSlot slot, WarriorStatus& status);
     void warnNoPicture();
+    void sayUnreadable(const std::string& path, PictureError error);
+    // Step 3 of choosing: the store's selectedFile becomes the slot's picture.
+    void takeSelectedFile(PlayerSlot slot);
 
     GameStore& store_;
     bool battleStarted_ = false;

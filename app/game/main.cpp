@@ -2,19 +2,60 @@
 // fight. The game opens the creation window and goes round creation → battle
 // → creation until a player closes a window.
 
+#include "Form1.h"
+#include "GameCommandLine.h"
 #include "GameIcon.h"
 #include "GameLook.h"
 #include "GameLoop.h"
 #include "Module_PlayBGM.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLoggingCategory>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QStringList argumentList(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    // --help and --version only print: Qt's minimal platform (part of Qt's
+    // GUI library) lets them answer without a display, and still lists Qt's
+    // own options under --help-all. Qt's notes about the missing desktop
+    // session would only clutter what they print.
+    if (pw::asksOnlyForInformation(argumentList(argc, argv))) {
+        qputenv("QT_QPA_PLATFORM", "minimal");
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("picture-warriors"));
+    QApplication::setApplicationVersion(pw::gameVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("picture-warriors"));
+
+    // QApplication has taken its own options off the command line already.
+    QCommandLineParser parser;
+    pw::describeGameCommandLine(parser);
+    parser.process(app);  // --help, --version and wrong usage end here
+    const QStringList pictures = parser.positionalArguments();
+    if (pictures.size() > 2) {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("picture-warriors: at most two pictures, one for each player (%1 given)\n"
+                                                              "Try 'picture-warriors --help'.")
+                                                   .arg(pictures.size())));
+        return 1;
+    }
+
     QApplication::setWindowIcon(pw::gameIcon());
     pw::applyGameLook(app);
     // A damaged picture gets the game's own message box; the picture readers'
@@ -27,7 +68,13 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     pw::installGameLoop();
-    pw::showCreationWindow();
+    pw::Form1* first = pw::showCreationWindow();
+    // Once the window is on screen, so that a message box about a picture
+    // that cannot be read stands over it.
+    QTimer::singleShot(0, first, [first, pictures] {
+        for (pw::PlayerSlot slot = 0; slot < pictures.size(); ++slot)
+            first->choosePicture(slot, pictures[slot]);
+    });
     const int code = QApplication::exec();
     pw::PlayBGM("");  // the battle window stops it when it closes; make sure
     return code;

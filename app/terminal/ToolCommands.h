@@ -12,8 +12,15 @@
 
 namespace pw {
 
+// What the tool knows of where it runs.
+struct ToolContext {
+    bool errorIsTerminal = false;  // a progress line may be drawn on standard error
+};
+
 int runStatus(const std::vector<std::string>& words, bool explain, std::ostream& out, std::ostream& err);
 int runDuel(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int runLeague(const std::vector<std::string>& words, const ToolContext& context, std::ostream& out,
+              std::ostream& err);
 
 // "warrior: MESSAGE" and the hint, exit status 2.
 int usage(std::ostream& err, const std::string& message);

@@ -1,5 +1,6 @@
 #include "WarriorTool.h"
 
+#include "PictureKinds.h"
 #include "ToolCommands.h"
 
 #include <charconv>
@@ -34,6 +35,32 @@ const char* const kHelp =
     "      with '#', gives both warriors' remaining hit points and the seed.\n"
     "      The same seed and pictures always give the same match; without\n"
     "      --seed the seed comes from the clock.\n"
+    "  warrior league PICTURE|FOLDER... [--rounds N] [--seed S] [--jobs J]\n"
+    "                 [--format table|csv|json]\n"
+    "      Which picture is the strongest warrior? Every picture plays every\n"
+    "      other N times as PLAYER1 and N times as PLAYER2 (PLAYER1 wins ties,\n"
+    "      so both sides count). Folders are searched all the way down for\n"
+    "      files with a picture name, in any letter case:\n"
+    "@EXTENSIONS@"
+    "      Files named on the command line are read whatever their name.\n"
+    "      Symbolic links are followed; a file reached twice plays once.\n"
+    "      Folders that cannot be searched, link loops and files that are no\n"
+    "      pictures are skipped and listed at the end with their reason.\n"
+    "      Each match's seed comes from the league's seed and the two\n"
+    "      pictures' paths, so a league gives the same standings for any\n"
+    "      --jobs and any order of the arguments; without --seed the seed\n"
+    "      comes from the clock, and it is always printed.\n"
+    "      Standings, best first: rank (equal wins share one), picture, class,\n"
+    "      level, matches, wins, losses, knock-outs (wins by knock-out), win\n"
+    "      rate and rating. The rating is a Bradley-Terry strength fitted to\n"
+    "      all the results, on the chess scale: a picture rated D points above\n"
+    "      another is expected to win 1 / (1 + 10^(-D/400)) of their matches\n"
+    "      (100 points: 64 %, 200: 76 %, 400: 91 %); the league's average is\n"
+    "      1500. Every picture also counts one win and one loss against a\n"
+    "      virtual opponent, so that an unbeaten or a winless picture still\n"
+    "      gets a finite rating. While it runs, a line on standard error (when\n"
+    "      that is a terminal) shows the pictures read, the matches played and\n"
+    "      the time left.\n"
     "  warrior --help\n"
     "      This text.\n"
     "  warrior --version\n"
@@ -41,10 +68,21 @@ const char* const kHelp =
     "\n"
     "Options:\n"
     "  --format text|json\n"
-    "      text (the default) is for reading; json is one JSON object for\n"
-    "      scripts, with the members named under \"JSON output\" below.\n"
+    "      For status, explain and duel: text (the default) is for reading;\n"
+    "      json is one JSON object for scripts, with the members named under\n"
+    "      \"JSON output\" below.\n"
+    "  --format table|csv|json\n"
+    "      For league: table (the default) is aligned for a terminal; csv and\n"
+    "      json are for scripts. csv writes the standings alone on standard\n"
+    "      output, the seed and the skipped entries on standard error.\n"
     "  --seed N\n"
     "      The seed of the dice, a whole number from 0 to 18446744073709551615.\n"
+    "  --rounds N\n"
+    "      For league: matches each ordered pair plays, 1 (the default) to\n"
+    "      1000000.\n"
+    "  --jobs J\n"
+    "      For league: threads reading pictures and playing matches, 1 to\n"
+    "      1024; the default is the number of cores.\n"
     "  --\n"
     "      Ends the options: every word after it is a file name, even one\n"
     "      that starts with '-'.\n"
@@ -65,11 +103,37 @@ const char* const kHelp =
     "           (PLAYER1, PLAYER2), winner (a name), decision (\"knock-out\" or\n"
     "           \"time-out\"), pages: [[line, ...], ...] (each page of the\n"
     "           message box)}\n"
+    "  league:  {command, seed, rounds, pictures, matches, standings:\n"
+    "           [{rank, picture, class, type, level, matches, wins, losses,\n"
+    "           knock_outs, win_rate (0 to 1), rating}] (best first), skipped:\n"
+    "           [{path, reason}], other_files (files in the folders without a\n"
+    "           picture name, not read)}\n"
+    "  league CSV columns: rank,picture,class,type,level,matches,wins,losses,\n"
+    "  knock_outs,win_rate,rating (RFC 4180 quoting).\n"
     "  Texts are UTF-8; a byte of a file name that is not valid UTF-8 is\n"
     "  written as the escape \\udc80 to \\udcff (Python's \"surrogateescape\").\n"
     "\n"
     "Exit status: 0 on success, 2 on wrong usage, 3 when a picture cannot be\n"
-    "read (the reason is printed on standard error).\n";
+    "read (the reason is printed on standard error) or a league finds fewer\n"
+    "than two pictures.\n";
+
+// The help, with the picture names the game reads filled in.
+std::string helpText()
+{
+    std::string extensions, line;
+    for (std::string_view e : pictureExtensions()) {
+        if (line.size() + e.size() + 2 > 72) {
+            extensions += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "        ." : " .") + std::string(e);
+    }
+    extensions += line + "\n";
+    std::string help = kHelp;
+    const std::string mark = "@EXTENSIONS@";
+    help.replace(help.find(mark), mark.size(), extensions);
+    return help;
+}
 
 }  // namespace
 
@@ -99,14 +163,14 @@ std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint
     return value;
 }
 
-int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     if (args.empty())
         return usage(err, "no command given");
     const std::string& command = args[0];
     const std::vector<std::string> words(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
-        out << kHelp;
+        out << helpText();
         return kExitOk;
     }
     if (command == "--version") {
@@ -117,6 +181,8 @@ int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std:
         return runStatus(words, command == "explain", out, err);
     if (command == "duel")
         return runDuel(words, out, err);
+    if (command == "league")
+        return runLeague(words, ToolContext{errIsTerminal}, out, err);
     return usage(err, "unknown command '" + command + "'");
 }
 

@@ -11,7 +11,9 @@ namespace pw {
 // Exit statuses of the tool.
 enum WarriorToolExit { kExitOk = 0, kExitNoDecision = 1, kExitUsage = 2, kExitBadPicture = 3 };
 
-// Runs the tool on its arguments (without the program name).
-int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs the tool on its arguments (without the program name). A league draws
+// its progress line on err only when errIsTerminal.
+int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal = false);
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -11,5 +12,5 @@ int main(int argc, char** argv)
     // picture readers' warnings about it would add more.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     std::vector<std::string> args(argv + 1, argv + argc);
-    return pw::runWarriorTool(args, std::cout, std::cerr);
+    return pw::runWarriorTool(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

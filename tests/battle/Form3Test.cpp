@@ -9,7 +9,11 @@
 #include "ScriptedRandom.h"
 #include "SystemHooks.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -18,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -223,6 +228,61 @@ TEST_F(BattleWindow, PlayerTypingIntoTheMessageBoxIsKept)
     form->AppendMessage("!");
     const std::string m = msg();
     EXPECT_EQ(m.substr(m.size() - 17), "\r\nがんばれ!\r\n");
+}
+
+TEST_F(BattleWindow, PasteTakesTextAndIgnoresEmptyOrOddClipboardData)
+{
+    open();
+    form->show();
+    QPlainTextEdit* box = form->txtMsg();
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    const std::string before = msg();
+
+    // Nothing on the clipboard (data with no format at all), then a picture
+    // alone: Ctrl+V and Shift+Insert change nothing.
+    auto* picture = new QMimeData;
+    picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    for (QMimeData* data : {new QMimeData, picture}) {
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(msg(), before);
+    }
+
+    // Text is pasted, as plain text.
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("いけっ"));
+    text->setHtml(QStringLiteral("<b>太字</b>"));
+    QGuiApplication::clipboard()->setMimeData(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(msg(), before + "いけっ");
+    QGuiApplication::clipboard()->clear();
+    form->hide();
+}
+
+TEST_F(BattleWindow, StartButtonHasTheFirstFocusAndAltKeysNeverType)
+{
+    open();
+    form->show();
+    QApplication::setActiveWindow(form);
+    EXPECT_EQ(QApplication::focusWidget(), form->cmdStart());
+    QTest::keyClick(form->cmdStart(), Qt::Key_Space);
+    EXPECT_TRUE(form->timer1()->isActive());
+    ASSERT_EQ(music.size(), 1u);
+
+    // With the button gone, Alt+S reaches the message box and types nothing;
+    // a plain key still types.
+    QPlainTextEdit* box = form->txtMsg();
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    const std::string before = msg();
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_S, Qt::MetaModifier);
+    EXPECT_EQ(msg(), before);
+    QTest::keyClick(box, Qt::Key_S);
+    EXPECT_EQ(msg(), before + "s");
+    form->hide();
 }
 
 TEST_F(BattleWindow, StartButtonHidesItselfStartsTheMusicAndTimer1)

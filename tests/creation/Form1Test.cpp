@@ -227,6 +227,46 @@ TEST_F(CreationWindowTest, AFileThatIsNoPictureIsReportedAndNothingIsStored)
     EXPECT_EQ(messages.boxes[0].title, QStringLiteral("ステータス"));
 }
 
+TEST_F(CreationWindowTest, AGivenPictureIsTakenAsIfChosenWithOk)
+{
+    // A name relative to the game's own folder, as on the command line.
+    EXPECT_TRUE(form->choosePicture(1, QStringLiteral("sub/inner.bmp")));
+    const QString path = fixture.file(QStringLiteral("sub/inner.bmp"));
+    EXPECT_EQ(store.picturePath[1], path.toStdString());
+    EXPECT_EQ(form->PicName[1]->text(), path);
+    ASSERT_TRUE(form->ImagePic[1]->hasPicture());
+    EXPECT_EQ(form->ImagePic[1]->image().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_TRUE(messages.boxes.empty());
+
+    // The chooser opens where that picture lies, as after its own OK.
+    QDir::setCurrent(QStringLiteral("/"));
+    QString opened;
+    whenChooserOpens([&](Form2& chooser) { opened = chooser.Dir1->path(); });
+    form->CmdSelPic[0]->click();
+    EXPECT_EQ(opened, fixture.file(QStringLiteral("sub")));
+}
+
+TEST_F(CreationWindowTest, AGivenFileThatIsNoPictureIsRefusedAndChangesNothing)
+{
+    choose(0, QStringLiteral("black.bmp"));
+    const GameStore before = store;
+    for (const char* name : {"c.gif", "pipe.bmp", "x.jpg", "gone/none.ico", "notes.txt"}) {
+        SCOPED_TRACE(name);
+        messages.boxes.clear();
+        const QString path = fixture.file(QString::fromLatin1(name));
+        EXPECT_FALSE(form->choosePicture(0, path));
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_EQ(messages.boxes[0].title, QStringLiteral("エラー"));
+        EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(messages.boxes[0].text.startsWith(path + QStringLiteral("\rこのファイルは画像として読み込めません。\r")));
+        EXPECT_EQ(store.picturePath, before.picturePath);
+        EXPECT_EQ(store.lastFolder, before.lastFolder);
+        EXPECT_EQ(store.lastDrive, before.lastDrive);
+        EXPECT_EQ(form->PicName[0]->text(), fixture.file(QStringLiteral("black.bmp")));
+        EXPECT_TRUE(form->ImagePic[0]->hasPicture());
+    }
+}
+
 TEST_F(CreationWindowTest, ClosingByHandEndsTheProgram)
 {
     form->close();

@@ -1,0 +1,45 @@
+#include "GameCommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace pw {
+
+void describeGameCommandLine(QCommandLineParser& parser)
+{
+    // Qt's own options are single-dash words (-platform, -style, -display),
+    // so single-dash options are read as whole words, never as letter groups.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Picture Warriors: a two-player game with a Japanese user interface.\n"
+        "Each player picks a picture; five of its pixels become a warrior with a\n"
+        "level, a class, a special move and five statistics, and the two warriors\n"
+        "fight an automatic, animated battle with music.\n"
+        "\n"
+        "Pictures given on the command line are chosen for player 1 and player 2\n"
+        "when the game opens, as if picked in the picture chooser; one that cannot\n"
+        "be read is reported in a message box and leaves its player's choice empty.\n"
+        "Picture kinds: BMP, GIF, JPEG (.jpg .jpeg .jpe .jfif), ICO, PNG, WebP,\n"
+        "TIFF, HEIC/HEIF and AVIF; the kind is read from the file's content.\n"
+        "\n"
+        "Environment: PW_MUSIC_LOG=1 shows the music synthesizer's messages,\n"
+        "which are otherwise kept quiet."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("PICTURE1"), QStringLiteral("Player 1's picture file."),
+                                 QStringLiteral("[PICTURE1"));
+    parser.addPositionalArgument(QStringLiteral("PICTURE2"), QStringLiteral("Player 2's picture file."),
+                                 QStringLiteral("[PICTURE2]]"));
+}
+
+bool asksOnlyForInformation(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    describeGameCommandLine(parser);
+    // Qt's own options are unknown to this parser and make parse() report an
+    // error; what matters here is only whether help or version was asked for.
+    parser.parse(arguments);
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+           parser.isSet(QStringLiteral("version"));
+}
+
+}  // namespace pw

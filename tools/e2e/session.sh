@@ -1,0 +1,81 @@
+# Sourced by the end-to-end scripts: a virtual X display with a window
+# manager, and helpers that drive the game's real windows with xdotool.
+#
+#   start_session WIDTHxHEIGHT    Xvfb + openbox; sets DISPLAY
+#   wait_window TITLE [SECONDS]   id of a visible window whose title matches
+#   wait_gone TITLE               until no such window is visible
+#   click WINDOW X Y [BUTTON]     a click at (X, Y) of a window's client area
+#   shot WINDOW NAME              screenshot with its frame into $shots/NAME.png
+#   ended_cleanly PID LOG         the game ended by itself, code 0, LOG empty
+#   fail MESSAGE                  says so and ends the run with status 1
+#
+# The caller sets $work (a scratch folder, removed at the end) and $shots.
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { echo "== $*"; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+start_session() {
+    local screen=$1 n=90
+    # A desktop session has its own runtime folder; without one Qt says so on
+    # the error output, which the runs check stays empty.
+    if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+        export XDG_RUNTIME_DIR="$work/runtime"
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    fi
+    while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+    export DISPLAY=:$n
+    Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 1
+}
+
+stop_session() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    pids=()
+    sleep 0.5
+}
+
+wait_window() {
+    local title=$1 timeout=${2:-20} id
+    for _ in $(seq $((timeout * 10))); do
+        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1 || true)
+        [[ -n "$id" ]] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    echo "no window '$title' after ${timeout}s" >&2
+    return 1
+}
+
+wait_gone() {
+    local title=$1
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    echo "window '$title' did not close" >&2
+    return 1
+}
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; sleep 0.4; }
+
+shot() { import -window "$1" -frame "$shots/$2.png"; echo "   screenshot $2.png"; }
+
+ended_cleanly() {
+    local pid=$1 log=$2 rc
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then fail "the game is still running"; fi
+    wait "$pid" && rc=0 || rc=$?
+    echo "   the game ended with exit code $rc"
+    if [[ -s "$log" ]]; then echo "error output:" >&2; cat "$log" >&2; exit 1; fi
+    [[ $rc -eq 0 ]] || exit 1
+}

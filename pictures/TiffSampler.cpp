@@ -148,18 +148,9 @@ std::optional<SampleOutcome> tiffSizeVerdict(const std::string& path)
 
 std::optional<SampleOutcome> tiffVerdict(const std::string& path)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
-    OpenTiff tiff(file);
-    if (!tiff.get())
-        return std::nullopt;
-    std::uint32_t width = 0, height = 0;
-    const bool sized = TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-    if (sized && std::int64_t(width) * std::int64_t(height) > kMaxWholeDecodePixels)
-        return failure(PictureError::TooLarge, "TIFF page of more than 200 million pixels");
-    if (sized && qtReadsThroughRgba(tiff.get()))
-        return damagedPiece(tiff.get());
+    SampleOutcome own = sampleTiff(path, kWindowBackground);
+    if (!own.ok())
+        return own;
     return std::nullopt;
 }
 

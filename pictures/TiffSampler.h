@@ -18,9 +18,11 @@ namespace pw::picture {
 // are decoded by Qt's reader itself.
 SampleOutcome sampleTiff(const std::string& path, Rgb background);
 
-// The verdict the full decode shares: a first page past the limits, or a page
-// Qt converts through libtiff with a strip or tile that does not decode (Qt
-// would show it black). nullopt = fine (or for Qt to judge).
+// The verdict the full decode shares: every failure of this reader. Qt has
+// libtiff convert a page whole without stopping at damage, and shows what it
+// could not decode as black or leftovers; the game refuses such a page (a
+// first page past the limits, a strip or tile that does not decode or whose
+// colours libtiff cannot make) in both. nullopt = fine.
 std::optional<SampleOutcome> tiffVerdict(const std::string& path);
 
 // Only the size limit, from the header: for previews.

@@ -5,6 +5,7 @@
 #include "Form2.h"
 #include "MessageBox.h"
 #include "PictureDisplay.h"
+#include "PictureReadings.h"
 #include "StatusBoxText.h"
 #include "SystemHooks.h"
 
@@ -166,7 +167,8 @@ bool Form1::deriveSlot(PlayerSlot slot, WarriorStatus& status)
 {
     const std::string& path = store_.picturePath[slot];
     const QColor back = palette().color(QPalette::Window);
-    const DeriveResult result = DeriveWarrior(path, makeRgb(back.red(), back.green(), back.blue()));
+    // The reading made for the preview or an earlier press is reused.
+    const DeriveResult result = PictureReadings::shared().warrior(path, makeRgb(back.red(), back.green(), back.blue()));
     if (!result.ok()) {
         sayUnreadable(path, result.picture.error);
         return false;

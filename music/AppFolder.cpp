@@ -3,6 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+// Where the install puts the game's data, relative to its programs
+// ("../share/games/picture-warriors" for /usr/games and
+// /usr/share/games/picture-warriors); the build passes it in.
+#ifndef PW_DATA_FROM_PROGRAM
+#define PW_DATA_FROM_PROGRAM ""
+#endif
+
 namespace pw {
 
 std::string folderWithSeparator(const std::string& programPath)
@@ -14,6 +21,17 @@ std::string folderWithSeparator(const std::string& programPath)
     return programPath.substr(0, end) + "/";
 }
 
+std::string gameFolderFor(const std::string& programFolder, const std::string& dataFromProgram)
+{
+    if (dataFromProgram.empty() || programFolder.empty()) return programFolder;
+    // The program's path comes with every symbolic link resolved, so ".."
+    // taken lexically is the real parent folder.
+    const std::filesystem::path data = (std::filesystem::path(programFolder) / dataFromProgram).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(data, ec)) return programFolder;
+    return folderWithSeparator(data.string() + "/");
+}
+
 std::string AppFolder()
 {
     std::error_code ec;
@@ -23,7 +41,7 @@ std::string AppFolder()
         const std::filesystem::path here = std::filesystem::current_path(ec);
         folder = ec ? std::string("./") : folderWithSeparator(here.string() + "/");
     }
-    return folder;
+    return gameFolderFor(folder, PW_DATA_FROM_PROGRAM);
 }
 
 }  // namespace pw

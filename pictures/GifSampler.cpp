@@ -10,7 +10,9 @@
 // colour table read as transparent white, and an interlaced frame is placed
 // row by row as Qt places it.
 
+#include "GifLzwRows.h"
 #include "PictureReaders.h"
+#include "PreviewGrid.h"
 
 #include <algorithm>
 #include <array>
@@ -83,131 +85,6 @@ SampleOutcome gifFailure(int code)
 }
 
 
-// The frame's compressed data: giflib splits it into LZW codes, and the
-// codes are expanded here into rows of colour indices. Decoders differ on
-// broken data (codes not yet defined, a first code that is no colour), so
-// such data is refused rather than drawn one way or another.
-class LzwRows {
-public:
-    LzwRows(GifFileType* gif, int minimumCodeSize, int width)
-        : gif_(gif), clear_(1 << minimumCodeSize), next_(clear_ + 2), width_(width)
-    {
-        pending_.reserve(4096 + std::size_t(width));
-    }
-
-    // Fills the next row of the frame.
-    std::optional<SampleOutcome> next(std::vector<GifPixelType>& row)
-    {
-        while (pending_.size() - at_ < std::size_t(width_)) {
-            if (ended_)
-                return failure(PictureError::Truncated, "the GIF frame's data ends before its last pixel row");
-            if (auto fail = expandOne())
-                return fail;
-        }
-        std::copy_n(pending_.begin() + std::ptrdiff_t(at_), width_, row.begin());
-        at_ += std::size_t(width_);
-        if (at_ > 65536) {
-            pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at_));
-            at_ = 0;
-        }
-        return std::nullopt;
-    }
-
-    // After the last row: data for pixels past the frame's end is refused
-    // when those pixels would show, since Qt draws them on below the frame.
-    std::optional<SampleOutcome> finish(bool extraPixelsShow)
-    {
-        std::int64_t extra = std::int64_t(pending_.size() - at_);
-        while (!ended_ && extra == 0) {
-            const std::size_t before = pending_.size();
-            if (auto fail = expandOne()) {
-                if (fail->error == PictureError::Corrupt && !readFailed_)
-                    return fail;
-                // The data just stops; every pixel is there. But Qt also
-                // draws what a cut-off last block holds, which giflib drops.
-                if (extraPixelsShow)
-                    return failure(PictureError::Truncated, "the GIF frame's data is cut short");
-                return std::nullopt;
-            }
-            extra += std::int64_t(pending_.size() - before);
-        }
-        if (extra > 0 && extraPixelsShow)
-            return failure(PictureError::Corrupt, "the GIF frame holds more pixels than its size");
-        return std::nullopt;
-    }
-
-private:
-    std::optional<SampleOutcome> expandOne()
-    {
-        int code = 0;
-        if (DGifGetLZCodes(gif_, &code) == GIF_ERROR) {
-            readFailed_ = true;
-            return gifFailure(gif_->Error);
-        }
-        if (code < 0) {  // the end code
-            ended_ = true;
-            return std::nullopt;
-        }
-        if (code == clear_) {
-            next_ = clear_ + 2;
-            needFirst_ = true;
-            return std::nullopt;
-        }
-        if (needFirst_) {
-            if (code >= clear_)
-                return failure(PictureError::Corrupt, "GIF data that starts with an undefined code");
-            pending_.push_back(GifPixelType(code));
-            old_ = code;
-            needFirst_ = false;
-            return std::nullopt;
-        }
-        int first;
-        if (code < next_) {
-            first = push(code);
-        } else if (code == next_) {
-            first = push(old_);
-            pending_.push_back(GifPixelType(first));
-        } else {
-            return failure(PictureError::Corrupt, "GIF data with an undefined code");
-        }
-        if (next_ < 4096) {
-            prefix_[std::size_t(next_)] = std::uint16_t(old_);
-            suffix_[std::size_t(next_)] = std::uint8_t(first);
-            ++next_;
-        }
-        old_ = code;
-        return std::nullopt;
-    }
-
-    // Appends the string of a code; returns its first index. The string is
-    // spelled backwards from the end of the stack, then copied in one go.
-    int push(int code)
-    {
-        std::size_t at = stack_.size();
-        while (code > clear_ + 1 && at > 1) {
-            stack_[--at] = suffix_[std::size_t(code)];
-            code = prefix_[std::size_t(code)];
-        }
-        stack_[--at] = std::uint8_t(code);
-        pending_.insert(pending_.end(), stack_.begin() + std::ptrdiff_t(at), stack_.end());
-        return code;
-    }
-
-    GifFileType* gif_;
-    int clear_;
-    int next_;
-    int width_;
-    int old_ = 0;
-    bool needFirst_ = true;
-    bool ended_ = false;
-    bool readFailed_ = false;
-    std::array<std::uint16_t, 4096> prefix_{};
-    std::array<std::uint8_t, 4096> suffix_{};
-    std::array<std::uint8_t, 4097> stack_{};
-    std::vector<GifPixelType> pending_;
-    std::size_t at_ = 0;
-};
-
 struct GifCloser {
     void operator()(GifFileType* gif) const
     {
@@ -216,9 +93,8 @@ struct GifCloser {
     }
 };
 
-}  // namespace
-
-SampleOutcome sampleGif(const std::string& path, Rgb background)
+// The first frame, read row by row; with a display size, also its preview.
+SampleOutcome readFirstFrame(const std::string& path, Rgb background, QSize display, QImage* preview)
 {
     PictureFile file(path);
     if (!file.isOpen())
@@ -324,55 +200,71 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
     const auto& points = out.sample.points;
     std::array<std::uint32_t, 5> value;
     value.fill(fill);
-
-    const int right = std::max(0, std::min(left + frameWidth, screenWidth) - 1);
-    const int bottom = std::max(0, std::min(top + frameHeight, screenHeight) - 1);
-    const int lastSampleRow = points[4].y;
-    const bool interlaced = frame.Interlace;
-    const std::int64_t rowsToDecode =
-        interlaced ? frameHeight : std::clamp<std::int64_t>(std::int64_t(lastSampleRow) - top + 1, 0, frameHeight);
     if (std::int64_t(frameHeight) * frameWidth > kMaxGifDecodePixels)
         return failure(PictureError::TooLarge, "GIF frame too large to decode");
+
+    // A pixel as it shows: an opaque frame shows no alpha at all.
+    const bool opaque = transparent < 0;
+    const auto shown = [opaque](std::uint32_t c) { return opaque ? (c | 0xFF000000u) : c; };
+    std::optional<PreviewGrid> grid;
+    std::vector<int> previewColumn;  // the frame column each preview column shows, or -1
+    if (preview && !display.isEmpty()) {
+        grid.emplace(screenWidth, screenHeight, display);
+        grid->fill(shown(fill), background);
+        previewColumn.resize(std::size_t(grid->width()));
+        for (int x = 0; x < grid->width(); ++x) {
+            const int sx = grid->sourceX(x);
+            previewColumn[std::size_t(x)] = (sx >= left && sx < std::min(left + frameWidth, screenWidth)) ? sx - left : -1;
+        }
+    }
 
     // giflib has just read the minimum code size, the byte before its position.
     // Below 2 decoders disagree on when the codes grow a bit wider.
     unsigned char codeSize = 0;
     if (!file.readAt(reader.offset - 1, &codeSize, 1) || codeSize < 2 || codeSize > 8)
         return failure(PictureError::Corrupt, "GIF with an invalid LZW code size");
-    LzwRows lzw(gif.get(), codeSize, frameWidth);
+    GifLzwRows lzw(file, reader.offset, codeSize, frameWidth);
 
-    std::vector<GifPixelType> line(static_cast<std::size_t>(frameWidth));
+    // A decoded row lands on picture rows y..last (more than one where an
+    // early pass of an interlaced frame is copied down over the rows still
+    // to come); only the sample and preview pixels among them are kept.
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(frameWidth) + GifLzwRows::kRowSlack);
+    const int frameEnd = std::min(left + frameWidth, screenWidth);
+    const auto draw = [&](int y, int last) {
+        for (std::size_t i = 0; i < 5; ++i)
+            if (points[i].y >= y && points[i].y <= last && points[i].x >= left && points[i].x < frameEnd)
+                value[i] = colourOf(line[std::size_t(points[i].x - left)]);
+        if (!grid)
+            return;
+        const auto [begin, end] = grid->rowsShowing(y, last);
+        for (int py = begin; py < end; ++py)
+            for (int px = 0; px < grid->width(); ++px)
+                if (const int fx = previewColumn[std::size_t(px)]; fx >= 0)
+                    grid->set(px, py, shown(colourOf(line[std::size_t(fx)])), background);
+    };
+
+    const int bottom = std::max(0, std::min(top + frameHeight, screenHeight) - 1);
+    const bool interlaced = frame.Interlace;
     int y = top;
     int pass = interlaced ? 1 : 0;
     bool outside = left >= screenWidth || y >= screenHeight;
-    for (std::int64_t row = 0; row < rowsToDecode; ++row) {
-        if (auto fail = lzw.next(line))
+    // Qt refuses a frame whose compressed data is broken anywhere, so every
+    // row is decoded (into the same row buffer) to reach the same verdict.
+    for (std::int64_t row = 0; row < frameHeight; ++row) {
+        if (auto fail = lzw.next(line.data()))
             return *fail;
-        const auto pixelAt = [&](int x) { return colourOf(line[std::size_t(x - left)]); };
-        const bool drawn = !outside && y < screenHeight;
-        if (drawn) {
-            for (std::size_t i = 0; i < 5; ++i)
-                if (points[i].y == y && points[i].x >= left && points[i].x < std::min(left + frameWidth, screenWidth))
-                    value[i] = pixelAt(points[i].x);
-        }
-        outside = left >= screenWidth || y >= screenHeight;
         if (outside)
-            continue;
+            continue;  // Qt's row counter has left the picture for good
         // Early passes of an interlaced frame are copied down over the rows
         // still to come, unless the frame has transparency.
-        const auto copyDown = [&](int rows) {
-            if (transparent >= 0)
-                return;
-            for (std::size_t i = 0; i < 5; ++i)
-                if (points[i].y > y && points[i].y <= y + rows && points[i].x >= left && points[i].x <= right)
-                    value[i] = pixelAt(points[i].x);
-        };
+        const auto copied = [&](int rows) { return opaque ? std::min(rows, bottom - y) : 0; };
         switch (pass) {
         case 0:
+            draw(y, y);
             ++y;
             break;
         case 1:
-            copyDown(std::min(7, bottom - y));
+            draw(y, y + std::max(0, copied(7)));
             y += 8;
             if (y > bottom) {
                 pass = 2;
@@ -388,7 +280,7 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
             }
             break;
         case 2:
-            copyDown(std::min(3, bottom - y));
+            draw(y, y + std::max(0, copied(3)));
             y += 8;
             if (y > bottom) {
                 pass = 3;
@@ -400,7 +292,7 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
             }
             break;
         case 3:
-            copyDown(std::min(1, bottom - y));
+            draw(y, y + std::max(0, copied(1)));
             y += 4;
             if (y > bottom) {
                 pass = 4;
@@ -408,6 +300,7 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
             }
             break;
         default:
+            draw(y, y);
             y += 2;
             break;
         }
@@ -415,12 +308,6 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
             outside = true;
     }
 
-    // Qt refuses a frame whose compressed data is broken anywhere, so the rows
-    // below the samples are decoded too (into the same row buffer) to reach
-    // the same verdict.
-    for (std::int64_t row = rowsToDecode; row < frameHeight; ++row)
-        if (auto fail = lzw.next(line))
-            return *fail;
     // Pixels past the frame's size land where Qt's row counter points next,
     // which for an interlaced frame may still be inside the picture.
     const bool extraPixelsShow = interlaced ? (!outside && y < screenHeight)
@@ -428,14 +315,32 @@ SampleOutcome sampleGif(const std::string& path, Rgb background)
     if (auto fail = lzw.finish(extraPixelsShow))
         return *fail;
 
-    const bool opaque = transparent < 0;
     for (std::size_t i = 0; i < 5; ++i) {
-        const std::uint32_t c = value[i];
-        const int alpha = opaque ? 255 : int(c >> 24);
+        const std::uint32_t c = shown(value[i]);
         out.sample.colours.colour[i] =
-            compositeOver(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), alpha, background);
+            compositeOver(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), int(c >> 24), background);
     }
+    if (grid)
+        *preview = grid->take();
     return out;
+}
+
+}  // namespace
+
+SampleOutcome sampleGif(const std::string& path, Rgb background)
+{
+    return readFirstFrame(path, background, QSize(), nullptr);
+}
+
+QImage previewGif(const std::string& path, QSize display, Rgb background, SampleOutcome* sample)
+{
+    QImage preview;
+    SampleOutcome read = readFirstFrame(path, background, display, &preview);
+    if (!read.ok())
+        preview = QImage();
+    if (sample)
+        *sample = std::move(read);
+    return preview;
 }
 
 }  // namespace pw::picture

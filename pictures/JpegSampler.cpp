@@ -5,201 +5,23 @@
 // libjpeg's default settings (accurate integer DCT, fancy upsampling), which
 // Qt's reader uses too, so the rows come out bit for bit the same.
 //
-// Progressive files need libjpeg's whole-picture coefficient buffer; it is
-// allowed up to kJpegMemoryLimit and nothing more.
+// Files in several scans need libjpeg's whole-picture coefficient buffer; it
+// is allowed up to kMaxCoefficientBuffer and nothing more.
+//
+// A preview is read in the same pass: the rows it shows are read at full
+// size like the sample rows (a few hundred rows, against the whole data that
+// has to be walked anyway), and it picks its pixels from them.
 
-#include "PictureReaders.h"
+#include "JpegDecoder.h"
+#include "PreviewGrid.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csetjmp>
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
+#include <optional>
 #include <vector>
-
-extern "C" {
-#include <jerror.h>
-#include <jpeglib.h>
-}
 
 namespace pw::picture {
 namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
-// Each scan of a progressive file walks the whole coefficient buffer, so a
-// file of a great many tiny scans costs time out of all proportion to its
-// size. Real files have about ten.
-constexpr int kMaxScans = 100;
-
-struct Source {
-    jpeg_source_mgr pub{};
-    int fd = -1;
-    bool eof = false;
-    JOCTET buffer[kBufferSize];
-};
-
-struct ErrorManager {
-    jpeg_error_mgr pub{};
-    std::jmp_buf jump;
-    Source* source = nullptr;
-    bool ranOut = false;  // the compressed data ended in the middle of the picture
-    bool tooManyScans = false;
-    JDIMENSION ranOutRow = 0;
-    j_decompress_ptr info = nullptr;
-};
-
-extern "C" {
-
-void initSource(j_decompress_ptr) {}
-
-boolean fillInput(j_decompress_ptr cinfo)
-{
-    auto* src = reinterpret_cast<Source*>(cinfo->src);
-    ssize_t got = -1;
-    if (!src->eof) {
-        do
-            got = ::read(src->fd, src->buffer, kBufferSize);
-        while (got < 0 && errno == EINTR);
-    }
-    if (got <= 0) {
-        // The end of the file reads as an end-of-image marker, as in Qt's
-        // reader: libjpeg then fills what is missing and warns.
-        src->eof = true;
-        src->buffer[0] = 0xFF;
-        src->buffer[1] = JPEG_EOI;
-        src->pub.bytes_in_buffer = 2;
-    } else {
-        src->pub.bytes_in_buffer = std::size_t(got);
-    }
-    src->pub.next_input_byte = src->buffer;
-    return TRUE;
-}
-
-void skipInput(j_decompress_ptr cinfo, long count)
-{
-    auto* src = reinterpret_cast<Source*>(cinfo->src);
-    if (count <= 0)
-        return;
-    while (count > long(src->pub.bytes_in_buffer)) {
-        count -= long(src->pub.bytes_in_buffer);
-        fillInput(cinfo);
-    }
-    src->pub.next_input_byte += count;
-    src->pub.bytes_in_buffer -= std::size_t(count);
-}
-
-void termSource(j_decompress_ptr) {}
-
-void errorExit(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void emitMessage(j_common_ptr cinfo, int level)
-{
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    if (level >= 0)
-        return;  // trace messages
-    ++err->pub.num_warnings;
-    if (err->pub.msg_code == JWRN_HIT_MARKER && err->source->eof && !err->ranOut) {
-        err->ranOut = true;
-        err->ranOutRow = err->info->output_scanline;
-    }
-}
-
-void outputMessage(j_common_ptr) {}
-
-void progressMonitor(j_common_ptr cinfo)
-{
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    if (err->info->input_scan_number > kMaxScans) {
-        err->tooManyScans = true;
-        std::longjmp(err->jump, 1);
-    }
-}
-
-}  // extern "C"
-
-// Everything libjpeg needs, kept out of the function that calls setjmp.
-struct Decoder {
-    jpeg_decompress_struct info{};
-    ErrorManager err;
-    Source src;
-    jpeg_progress_mgr progress{};
-    bool created = false;
-
-    explicit Decoder(int fd)
-    {
-        src.fd = fd;
-        src.pub.init_source = initSource;
-        src.pub.fill_input_buffer = fillInput;
-        src.pub.skip_input_data = skipInput;
-        src.pub.resync_to_restart = jpeg_resync_to_restart;
-        src.pub.term_source = termSource;
-        info.err = jpeg_std_error(&err.pub);
-        err.pub.error_exit = errorExit;
-        err.pub.emit_message = emitMessage;
-        err.pub.output_message = outputMessage;
-        err.source = &src;
-        err.info = &info;
-        progress.progress_monitor = progressMonitor;
-    }
-
-    void create()
-    {
-        jpeg_create_decompress(&info);
-        created = true;
-        info.progress = &progress;
-        info.src = &src.pub;
-    }
-    ~Decoder()
-    {
-        if (created)
-            jpeg_destroy_decompress(&info);
-    }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-
-    SampleOutcome failed() const
-    {
-        if (err.tooManyScans)
-            return failure(PictureError::TooLarge, "JPEG of more than 100 scans");
-        char message[JMSG_LENGTH_MAX] = {};
-        (*err.pub.format_message)(reinterpret_cast<j_common_ptr>(const_cast<jpeg_decompress_struct*>(&info)), message);
-        const int code = err.pub.msg_code;
-        if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE || code == JERR_IMAGE_TOO_BIG
-            || code == JERR_WIDTH_OVERFLOW)
-            return failure(PictureError::TooLarge, std::string("JPEG too large to decode: ") + message);
-        if (src.eof)
-            return failure(PictureError::Truncated, std::string("JPEG cut short: ") + message);
-        return failure(PictureError::Corrupt, std::string("JPEG cannot be decoded: ") + message);
-    }
-};
-
-// Qt draws one-component pictures as grey, three-component ones as RGB and
-// Adobe-style (inverted) CMYK as RGB scaled by K; any other layout it leaves
-// undefined, which the game refuses.
-bool layoutSupported(const jpeg_decompress_struct& info)
-{
-    return info.output_components == 1 || info.output_components == 3
-           || (info.output_components == 4 && info.out_color_space == JCS_CMYK);
-}
-
-Rgb pixelColour(const jpeg_decompress_struct& info, const JSAMPLE* row, int x, Rgb background)
-{
-    const JSAMPLE* p = row + std::size_t(x) * std::size_t(info.output_components);
-    int r, g, b;
-    if (info.output_components == 1) {
-        r = g = b = p[0];
-    } else if (info.output_components == 3) {
-        r = p[0], g = p[1], b = p[2];
-    } else {
-        const int k = p[3];
-        r = k * p[0] / 255, g = k * p[1] / 255, b = k * p[2] / 255;
-    }
-    return compositeOver(r, g, b, 255, background);
-}
 
 SampleOutcome openFailure(const PictureFile& file)
 {
@@ -207,11 +29,15 @@ SampleOutcome openFailure(const PictureFile& file)
     return failure(PictureError::Unreadable, "cannot open the file");
 }
 
-SampleOutcome runSampler(Decoder& d, Rgb background)
+// The five samples and, with a display size, the preview, whose rows are
+// read at full size in the same pass (only the rows it shows; the rest are
+// skipped as for the samples).
+SampleOutcome runSampler(Decoder& d, Rgb background, QSize display, QImage* preview)
 {
     jpeg_decompress_struct& info = d.info;
     SampleOutcome out;
     std::vector<int> rows;
+    std::optional<PreviewGrid> grid;  // declared before setjmp: a jump back leaves it intact
     JSAMPARRAY line = nullptr;
 
     if (setjmp(d.err.jump))
@@ -222,6 +48,8 @@ SampleOutcome runSampler(Decoder& d, Rgb background)
     jpeg_calc_output_dimensions(&info);
     if (!layoutSupported(info))
         return failure(PictureError::Corrupt, "JPEG colour layout that cannot be shown");
+    if (auto tooLarge = coefficientBufferTooLarge(info))
+        return *tooLarge;
     jpeg_start_decompress(&info);
 
     out.sample.width = int(info.output_width);
@@ -229,6 +57,12 @@ SampleOutcome runSampler(Decoder& d, Rgb background)
     out.sample.points = samplePoints(out.sample.width, out.sample.height);
     for (const SamplePoint& p : out.sample.points)
         rows.push_back(p.y);
+    const int lastSampleRow = *std::max_element(rows.begin(), rows.end());
+    if (preview && !display.isEmpty()) {
+        grid.emplace(out.sample.width, out.sample.height, display);
+        for (int y = 0; y < grid->height(); ++y)
+            rows.push_back(grid->sourceY(y));
+    }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
@@ -259,15 +93,27 @@ SampleOutcome runSampler(Decoder& d, Rgb background)
 
     for (int y : rows) {
         advanceTo(JDIMENSION(y));
-        if (d.err.ranOut)
-            break;
+        if (d.err.ranOut && stopWhenDataEnds)
+            return failure(PictureError::Truncated, "the JPEG data ends before the sample rows");
         jpeg_read_scanlines(&info, line, 1);
         for (std::size_t i = 0; i < 5; ++i)
             if (out.sample.points[i].y == y)
                 out.sample.colours.colour[i] = pixelColour(info, line[0], out.sample.points[i].x, background);
+        if (grid) {
+            const auto [begin, end] = grid->rowsShowing(y, y);
+            for (int py = begin; py < end; ++py)
+                for (int px = 0; px < grid->width(); ++px) {
+                    const Rgb c = pixelColour(info, line[0], grid->sourceX(px), background);
+                    grid->setOpaque(px, py, int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+                }
+        }
+        if (y == lastSampleRow) {
+            if (d.err.ranOut)
+                return failure(PictureError::Truncated, "the JPEG data ends before the sample rows");
+            // Below the samples, data that has run out only greys the rows.
+            stopWhenDataEnds = false;
+        }
     }
-    if (d.err.ranOut)
-        return failure(PictureError::Truncated, "the JPEG data ends before the sample rows");
 
     // Qt's reader reads to the end-of-image marker and fails on what it finds
     // on the way; walking the rest of the data keeps the same verdict. Data
@@ -278,6 +124,8 @@ SampleOutcome runSampler(Decoder& d, Rgb background)
     if (info.output_scanline < info.output_height)
         jpeg_read_scanlines(&info, line, 1);
     jpeg_finish_decompress(&info);
+    if (grid)
+        *preview = grid->take();
     return out;
 }
 
@@ -295,6 +143,8 @@ SampleOutcome runVerdict(Decoder& d)
     jpeg_calc_output_dimensions(&info);
     if (!layoutSupported(info))
         return failure(PictureError::Corrupt, "JPEG colour layout that cannot be shown");
+    if (auto tooLarge = coefficientBufferTooLarge(info))
+        return *tooLarge;
     jpeg_start_decompress(&info);
     line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                      info.output_width * JDIMENSION(info.output_components), 1);
@@ -317,7 +167,23 @@ SampleOutcome sampleJpeg(const std::string& path, Rgb background)
     if (!file.isOpen())
         return openFailure(file);
     auto decoder = std::make_unique<Decoder>(file.fd());
-    return runSampler(*decoder, background);
+    return runSampler(*decoder, background, QSize(), nullptr);
+}
+
+QImage previewJpeg(const std::string& path, QSize display, Rgb background, SampleOutcome* sample)
+{
+    PictureFile file(path);
+    QImage preview;
+    SampleOutcome read = openFailure(file);
+    if (file.isOpen()) {
+        auto decoder = std::make_unique<Decoder>(file.fd());
+        read = runSampler(*decoder, background, display, &preview);
+    }
+    if (!read.ok())
+        preview = QImage();
+    if (sample)
+        *sample = std::move(read);
+    return preview;
 }
 
 std::optional<SampleOutcome> jpegVerdict(const std::string& path)

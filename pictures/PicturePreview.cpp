@@ -1,34 +1,47 @@
 #include "PicturePreview.h"
 
 #include "HeifPreview.h"
+#include "PictureReaders.h"
 #include "PictureSampler.h"
 #include "PictureSignature.h"
 #include "PngSampler.h"
 #include "TiffSampler.h"
 #include "WebpSampler.h"
 
-#include <QFile>
-#include <QImageReader>
-#include <QString>
-
 namespace pw {
 
-QImage decodePreview(const std::string& path, QSize size)
+QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
 {
     // A pipe or a device named like a picture would block the reader.
     if (size.isEmpty() || !checkPictureFile(path).ok())
         return QImage();
+    // The newer kinds, told by their first bytes. Qt's readers allocate what
+    // a header states before decoding anything: past the game's limits, no
+    // preview.
     const std::string format = picture::formatBySignature(path);
     if (format == "heif")
-        return picture::decodeHeifPreview(path, size);
-    // Qt's readers allocate what a header states before decoding anything:
-    // pictures past the game's limits get no preview.
+        return picture::decodeHeifPreview(path, size, kWindowBackground);
     if ((format == "png" && picture::pngVerdict(path)) || (format == "webp" && picture::webpSizeVerdict(path))
         || (format == "tiff" && picture::tiffSizeVerdict(path)))
         return QImage();
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
-    reader.setScaledSize(size);  // stretched: the aspect ratio is not kept
-    return reader.read();
+    if (!format.empty())
+        return picture::previewWithQt(path, size, kWindowBackground);
+    const std::string kind = picture::detectFormat(path);
+    if (kind == "bmp")
+        return picture::previewBmp(path, size, kWindowBackground);
+    // GIF and JPEG read the warrior's samples in the same pass.
+    SampleOutcome samples;
+    const auto handOver = [&](QImage image) {
+        if (sample)
+            *sample = std::move(samples);
+        return image;
+    };
+    if (kind == "gif")
+        return handOver(picture::previewGif(path, size, kWindowBackground, &samples));
+    if (kind == "jpeg")
+        return handOver(picture::previewJpeg(path, size, kWindowBackground, &samples));
+    // Icons are small, and Qt reads them; so it does any other kind it knows.
+    return picture::previewWithQt(path, size, kWindowBackground);
 }
 
 }  // namespace pw

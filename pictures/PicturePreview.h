@@ -1,18 +1,29 @@
 #pragma once
-// Pictures as the windows show them: decoded at about the size of the
-// display, never the whole of a large picture in memory.
+// Pictures as the windows show them, read by the same readers as the
+// warriors: only the rows and pixels a preview shows are kept, never the
+// whole of a large picture.
+
+#include "PictureSample.h"
 
 #include <QImage>
 #include <QSize>
 
+#include <optional>
 #include <string>
 
 namespace pw {
 
-// The picture of the file at `path`, decoded for a display of `size` pixels
-// (the picture is stretched to it, the aspect ratio not kept). May come back
-// smaller than `size` (a small picture is never enlarged here: the display
-// enlarges it without smoothing). A null image when the file cannot be read.
-QImage decodePreview(const std::string& path, QSize size);
+// The picture of the file at `path` for a display of `size` pixels, which
+// stretches it (the aspect ratio is not kept). Never larger than the picture:
+// the display enlarges a small picture without smoothing, so icons stay
+// crisp; a larger picture is shrunk by picking the pixel at the centre of
+// each preview pixel's share. Transparent pixels
+// show the window colour, as in the warrior's reading. A null image when the
+// file gives no warrior (as far as the preview's reading can tell).
+//
+// Readers that read the warrior's five samples in the same pass (GIF and
+// JPEG, which walk the whole file anyway) store them in `sample` (over the
+// window colour); it is left empty otherwise.
+QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample = nullptr);
 
 }  // namespace pw

@@ -4,6 +4,9 @@
 
 #include "PictureSample.h"
 
+#include <QImage>
+#include <QSize>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,10 +70,22 @@ SampleOutcome sampleJpeg(const std::string& path, Rgb background);
 // ends before the last sample row, or a colour layout Qt leaves undefined.
 std::optional<SampleOutcome> jpegVerdict(const std::string& path);
 
-// GIF: giflib, first frame, decoding rows only as far as needed.
+// GIF: giflib reads the blocks before the first frame, whose rows are then
+// expanded one by one, keeping only the five samples.
 SampleOutcome sampleGif(const std::string& path, Rgb background);
 
 // ICO/CUR and anything else Qt reads: the full decode without the file check.
 SampleOutcome sampleWithQt(const std::string& path, Rgb background);
+
+// Previews for a display of `display` pixels (see decodePreview), read by the
+// same readers: only the rows and pixels the preview shows are kept, and a
+// file that gives no warrior gives no preview. The GIF and JPEG readers
+// read the warrior's samples in the same pass and hand them out through
+// `sample`.
+QImage previewBmp(const std::string& path, QSize display, Rgb background);
+QImage previewJpeg(const std::string& path, QSize display, Rgb background, SampleOutcome* sample = nullptr);
+QImage previewGif(const std::string& path, QSize display, Rgb background, SampleOutcome* sample = nullptr);
+// Anything Qt reads (icons): Qt's decode within its usual allocation limit.
+QImage previewWithQt(const std::string& path, QSize display, Rgb background);
 
 }  // namespace pw::picture

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils xclip imagemagick openbox wmctrl
+  help2man man-db desktop-file-utils appstream
 )
 
 missing=()

@@ -94,7 +94,8 @@ void writeLeagueTable(const LeagueReport& report, const WarriorTypeTable& table,
     }
     if (report.otherFiles > 0)
         out << "\n" << plural(report.otherFiles, "other file", "other files")
-            << " in the folders had no picture name and were not read.\n";
+            << " in the folders had no picture name and " << (report.otherFiles == 1 ? "was" : "were")
+            << " not read.\n";
 }
 
 void writeLeagueCsv(const LeagueReport& report, const WarriorTypeTable& table, std::ostream& out,

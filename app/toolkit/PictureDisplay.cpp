@@ -1,6 +1,6 @@
 #include "PictureDisplay.h"
 
-#include "PicturePreview.h"
+#include "PictureReadings.h"
 #include "PictureSampler.h"
 
 #include <QFile>
@@ -63,7 +63,7 @@ void PictureDisplay::decode() const
     const QSize target = contentsRect().size();
     decodedAt_ = target;
     if (!path_.isEmpty() && !target.isEmpty())
-        image_ = decodePreview(QFile::encodeName(path_).toStdString(), target);
+        image_ = PictureReadings::shared().preview(QFile::encodeName(path_).toStdString(), target);
 }
 
 void PictureDisplay::resizeEvent(QResizeEvent* event)
@@ -77,7 +77,9 @@ void PictureDisplay::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);  // the border
     if (image().isNull())
         return;
+    // Stretched without smoothing: a small picture or an icon stays crisp.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(contentsRect(), image_);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A picture display: shows a picture file stretched to the display's size
-// (aspect ratio ignored) inside a thin border. The picture is decoded at the
-// display's size (JPEGs are scaled while decoding), so a huge photograph
-// previews without a full-size decode. A path that is no regular file, or a
-// file that cannot be read as a picture, leaves the display empty.
+// (aspect ratio ignored) inside a thin border. The picture comes from the
+// game's picture readers at no more than the display's size, so a huge
+// picture previews without ever being decoded whole, and from the shared
+// readings, so a picture already shown elsewhere is not read again. A small
+// picture is enlarged without smoothing. A path that is no regular file, or
+// a file that cannot be read as a picture, leaves the display empty.
 
 #include <QFrame>
 #include <QImage>
@@ -23,8 +25,8 @@ public:
 
     bool hasPicture() const { return !image().isNull(); }
     QString picturePath() const { return path_; }
-    // The decoded picture at the display's inner size (decoded on first use
-    // after a load or a resize).
+    // The preview for the display's inner size, no larger than the picture
+    // (read on first use after a load or a resize).
     const QImage& image() const;
 
 protected:

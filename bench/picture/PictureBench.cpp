@@ -7,6 +7,10 @@
 #include "DeriveWarrior.h"
 #include "HeifSampler.h"
 #include "PictureReaders.h"
+#include "PictureReadings.h"
+
+#include <QFile>
+#include <QImageReader>
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +57,7 @@ void photoRow(int width, int height, int y, std::uint32_t& seed, unsigned char* 
     }
 }
 
-void writeJpeg(const fs::path& path, int width, int height, int hSamp, int vSamp, bool progressive)
+void writeJpeg(const fs::path& path, int width, int height, int hSamp, int vSamp, bool progressive, int components = 3)
 {
     FILE* out = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct c{};
@@ -63,12 +67,12 @@ void writeJpeg(const fs::path& path, int width, int height, int hSamp, int vSamp
     jpeg_stdio_dest(&c, out);
     c.image_width = JDIMENSION(width);
     c.image_height = JDIMENSION(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 90, TRUE);
-    c.comp_info[0].h_samp_factor = hSamp;
-    c.comp_info[0].v_samp_factor = vSamp;
+    c.comp_info[0].h_samp_factor = components == 1 ? 1 : hSamp;
+    c.comp_info[0].v_samp_factor = components == 1 ? 1 : vSamp;
     if (progressive)
         jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
@@ -76,6 +80,9 @@ void writeJpeg(const fs::path& path, int width, int height, int hSamp, int vSamp
     std::uint32_t seed = 1;
     while (c.next_scanline < c.image_height) {
         photoRow(width, height, int(c.next_scanline), seed, row.data());
+        if (components == 1)
+            for (int x = 0; x < width; ++x)
+                row[std::size_t(x)] = row[3 * std::size_t(x) + 1];
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&c, rows, 1);
     }
@@ -239,6 +246,10 @@ std::vector<Picture> pictures()
         {"JPEG 200 MP baseline 4:2:0", dir / "200mp.jpg", [](const fs::path& p) { writeJpeg(p, 16000, 12500, 2, 2, false); }},
         {"BMP 100 MP 24-bit", dir / "100mp.bmp", [](const fs::path& p) { writeBmp24(p, 10000, 10000); }},
         {"GIF 8000 x 8000", dir / "8000.gif", [](const fs::path& p) { writeGif(p, 8000, 8000); }},
+        // The largest progressive picture accepted (coefficients 243 MB), and
+        // one far past it, refused at once (968 MB; it froze the windows).
+        {"JPEG 81 MP progressive 4:2:0", dir / "81mp-prog.jpg", [](const fs::path& p) { writeJpeg(p, 9000, 9000, 2, 2, true); }},
+        {"JPEG 484 MP progressive grey", dir / "484mp-prog-grey.jpg", [](const fs::path& p) { writeJpeg(p, 22000, 22000, 1, 1, true, 1); }},
         {"PNG 24 MP", dir / "24mp.png", [](const fs::path& p) { writePng(p, 6000, 4000); }},
         {"PNG 100 MP", dir / "100mp.png", [](const fs::path& p) { writePng(p, 12500, 8000); }},
         {"WebP 24 MP lossy", dir / "24mp.webp", [](const fs::path& p) { writeWebp(p, 6000, 4000); }},
@@ -286,6 +297,9 @@ struct Row {
 };
 std::map<std::string, Row> g_rows;
 std::vector<std::string> g_order;
+// Choosing a picture in the creation window: our one reading (preview and
+// warrior) against Qt's reader scaled to the display (the preview alone).
+std::map<std::string, Row> g_choosing;
 
 template <class Work>
 void measure(benchmark::State& state, Work&& work, double& ms, double& peakMb, double& readKb, bool& ok)
@@ -338,6 +352,24 @@ int main(int argc, char** argv)
                     r.qtPeakMb, r.qtReadKb, r.qtOk);
         })->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
+    for (const Picture& p : pictures()) {
+        benchmark::RegisterBenchmark(("Choosing/" + p.name).c_str(), [p](benchmark::State& s) {
+            Row& r = g_choosing[p.name];
+            measure(s, [&] {
+                pw::PictureReadings fresh;
+                return !fresh.preview(p.path.string(), QSize(118, 118)).isNull() && fresh.warrior(p.path.string()).ok();
+            }, r.fastMs, r.fastPeakMb, r.fastReadKb, r.fastOk);
+        })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("QtScaledPreview/" + p.name).c_str(), [p](benchmark::State& s) {
+            Row& r = g_choosing[p.name];
+            measure(s, [&] {
+                QImageReader reader(QFile::decodeName(QByteArray::fromStdString(p.path.string())));
+                reader.setScaledSize(QSize(118, 118));
+                return !reader.read().isNull();
+            }, r.qtMs, r.qtPeakMb, r.qtReadKb, r.qtOk);
+        })->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+
     const std::string both = "both warriors of two 48 MP photos vs one Qt decode";
     g_order.push_back(both);
     benchmark::RegisterBenchmark("DeriveWarrior/two 48 MP photos", [&](benchmark::State& s) {
@@ -361,6 +393,15 @@ int main(int argc, char** argv)
         std::printf("| %s | %.3g | %.4g | %.3g | %.1f / %.1f | %.0f / %.0f | %s / %s |\n", name.c_str(), r.fastMs, r.qtMs,
                     r.qtMs > 0 ? r.fastMs / r.qtMs : 0.0, r.fastPeakMb, r.qtPeakMb, r.fastReadKb, r.qtReadKb,
                     r.fastOk ? "yes" : "no", r.qtOk ? "yes" : "no");
+    }
+    std::printf("\n| choosing a picture | preview + warrior ms | Qt scaled preview ms | peak MB (ours / Qt) | shown (ours / Qt) |\n");
+    std::printf("|---|---:|---:|---:|---|\n");
+    for (const Picture& p : pictures()) {
+        if (!g_choosing.count(p.name))
+            continue;
+        const Row& r = g_choosing[p.name];
+        std::printf("| %s | %.3g | %.4g | %.1f / %.1f | %s / %s |\n", p.name.c_str(), r.fastMs, r.qtMs, r.fastPeakMb,
+                    r.qtPeakMb, r.fastOk ? "yes" : "no", r.qtOk ? "yes" : "no");
     }
     return 0;
 }

@@ -170,10 +170,12 @@ TEST_F(PictureDisplayTest, StretchesThePictureToItsInnerSize)
     QWidget parent;
     PictureDisplay display(&parent);
     display.setGeometry(30, 10, 120, 120);
-    for (const char* name : {"wide.bmp", "big.jpg"}) {
+    // Read at no more than the inner size (inside a one-pixel border), nor
+    // more than the picture's own.
+    for (auto [name, size] : {std::pair{"wide.bmp", QSize(118, 50)}, std::pair{"big.jpg", QSize(118, 118)}}) {
         ASSERT_TRUE(display.loadPicture(path(name))) << name;
         EXPECT_TRUE(display.hasPicture());
-        EXPECT_EQ(display.image().size(), QSize(118, 118)) << name;  // inside a one-pixel border
+        EXPECT_EQ(display.image().size(), size) << name;
     }
     const QImage shot = render(display);
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(0, 0, 0));  // the border
@@ -183,7 +185,7 @@ TEST_F(PictureDisplayTest, StretchesThePictureToItsInnerSize)
 
 TEST_F(PictureDisplayTest, DecodesOnceItHasASize)
 {
-    QImage picture(10, 10, QImage::Format_RGB32);
+    QImage picture(100, 100, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(path("small.png")));
     QWidget parent;
@@ -192,6 +194,33 @@ TEST_F(PictureDisplayTest, DecodesOnceItHasASize)
     EXPECT_TRUE(display.loadPicture(path("small.png")));
     display.resize(60, 40);
     EXPECT_EQ(display.image().size(), QSize(58, 38));
+}
+
+TEST_F(PictureDisplayTest, EnlargesSmallPicturesWithoutSmoothing)
+{
+    // A 2 x 2 checkerboard with a transparent corner, as an icon: every
+    // shown pixel is one of its colours (or the window colour behind the
+    // transparent one), never a blend.
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgb(0, 0, 0));
+    picture.setPixel(1, 0, qRgb(255, 255, 255));
+    picture.setPixel(0, 1, qRgb(255, 255, 255));
+    picture.setPixel(1, 1, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(picture.save(path("tiny.ico"), "ICO"));
+    QWidget parent;
+    PictureDisplay display(&parent);
+    display.setGeometry(0, 0, 120, 120);
+    ASSERT_TRUE(display.loadPicture(path("tiny.ico")));
+    const QImage shot = render(display);
+    for (int y = 1; y < 119; ++y)
+        for (int x = 1; x < 119; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            ASSERT_TRUE(c == QColor(0, 0, 0) || c == QColor(255, 255, 255) || c == QColor(240, 240, 240))
+                << x << "," << y << " " << c.name().toStdString();
+        }
+    EXPECT_EQ(shot.pixelColor(30, 30), QColor(0, 0, 0));
+    EXPECT_EQ(shot.pixelColor(90, 30), QColor(255, 255, 255));
+    EXPECT_EQ(shot.pixelColor(90, 90), QColor(240, 240, 240));  // transparent: the window colour
 }
 
 TEST_F(PictureDisplayTest, BadFilesLeaveItEmpty)

@@ -1,19 +1,26 @@
 // The picture readers under a fuzzer: any bytes, saved as a file, must give
 // a warrior or a clear failure, and when the picture is small enough to decode
-// whole cheaply, the same answer as the full decode.
+// whole cheaply, the same answer as the full decode. A BMP, GIF or JPEG shows
+// a preview exactly when it gives a warrior, and a GIF or JPEG preview hands
+// over the same warrior.
 //
 // Built with -fsanitize=fuzzer when PW_FUZZ is on; otherwise the same entry
 // point is driven by a plain main that replays the committed corpus.
 
+#include "PicturePreview.h"
+#include "PictureReaders.h"
 #include "PictureSampler.h"
 
+#include <QImage>
 #include <QImageReader>
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -77,6 +84,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fast.ok() && (fast.sample.width != full.sample.width || fast.sample.height != full.sample.height
                           || !(fast.sample.colours == full.sample.colours)))
             mismatch(fast, full);
+    }
+
+    const std::string kind = pw::picture::detectFormat(path);
+    if (kind == "bmp" || kind == "gif" || kind == "jpeg") {
+        const QSize display(118, 118);
+        std::optional<pw::SampleOutcome> handedOver;
+        const QImage preview = pw::decodePreview(path, display, &handedOver);
+        const pw::SampleOutcome own = pw::samplePicture(path, pw::kWindowBackground);
+        if (preview.isNull() == own.ok()) {
+            std::fprintf(stderr, "preview %s but the warrior %s (%s)\n", preview.isNull() ? "empty" : "shown",
+                         own.ok() ? "read" : "refused", own.reason.c_str());
+            std::abort();
+        }
+        if (!preview.isNull()
+            && (preview.width() > std::min(display.width(), own.sample.width)
+                || preview.height() > std::min(display.height(), own.sample.height)))
+            std::abort();
+        if (handedOver && (handedOver->ok() != own.ok() || !(handedOver->sample.colours == own.sample.colours)))
+            mismatch(*handedOver, own);
     }
     return 0;
 }

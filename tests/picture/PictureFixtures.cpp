@@ -41,13 +41,16 @@ std::uint32_t hash(int x, int y, int seed)
 
 void Pattern::rgb(int x, int y, int& r, int& g, int& b) const
 {
-    const std::uint32_t h = hash(x, y, seed);
+    const std::uint32_t h = hash(x / block, y / block, seed);
     r = int(h & 0xFF);
     g = int((h >> 8) & 0xFF);
     b = int((h >> 16) & 0xFF);
 }
 
-int Pattern::index(int x, int y, int colours) const { return int(hash(x, y, seed) % std::uint32_t(colours)); }
+int Pattern::index(int x, int y, int colours) const
+{
+    return int(hash(x / block, y / block, seed) % std::uint32_t(colours));
+}
 
 Bytes makeBmp(const Pattern& p, const BmpOptions& o)
 {

@@ -17,6 +17,7 @@ struct Pattern {
     int width = 1;
     int height = 1;
     int seed = 0;
+    int block = 1;  // above 1: flat squares of block x block pixels (long runs, long LZW strings)
     void rgb(int x, int y, int& r, int& g, int& b) const;
     int index(int x, int y, int colours) const;  // for palette pictures
 };

@@ -302,6 +302,28 @@ TEST(GifReader, EveryVariantAndSizeMatchesQt)
         }
 }
 
+TEST(GifReader, FlatAreasWithLongStringsMatchQt)
+{
+    // Flat colour gives LZW strings hundreds of pixels long, which run on
+    // over the end of a row and, in narrow frames, over many rows.
+    ScratchDir dir;
+    for (int block : {7, 64, 100000})
+        for (auto [w, h] : {std::pair{1, 900}, std::pair{3, 700}, std::pair{9, 300}, std::pair{500, 400}})
+            for (bool interlaced : {false, true}) {
+                GifOptions o;
+                o.interlaced = interlaced;
+                o.colourBits = block == 7 ? 8 : 2;
+                const auto file = dir.file("flat.gif");
+                const Bytes bytes = makeGif(Pattern{w, h, block, block}, o, dir.path());
+                writeFile(file, bytes);
+                const std::string what = "block " + std::to_string(block) + " " + std::to_string(w) + "x"
+                                         + std::to_string(h) + (interlaced ? " interlaced" : "");
+                expectIntactSame(file, what);
+                if (w == 3 && !interlaced)
+                    expectCutsSame(dir, bytes, what, 25);
+            }
+}
+
 TEST(GifReader, InterlacedFramesOfEveryShortHeightMatchQt)
 {
     // Qt places the rows of a short interlaced frame in its own way.
@@ -404,21 +426,43 @@ TEST(HostileFiles, HugeHeadersWithAlmostNoDataFailCheaply)
     }
 }
 
-TEST(HostileFiles, ProgressiveJpegOverTheMemoryLimitIsTooLarge)
+TEST(HostileFiles, ProgressiveJpegsWithHugeCoefficientBuffersAreRefusedAtOnce)
 {
-    // A progressive picture needs its whole coefficient buffer: 3 full
-    // components of 65500 x 65500 are far past the limit.
+    // A progressive picture is gathered whole before a row comes out: two
+    // bytes for each of its coefficients. Past a few hundred MB (nothing a
+    // camera or an editor writes) it is refused before anything is read, in
+    // the warrior, the reference and the preview alike; it used to take
+    // seconds and a gigabyte to find out.
+    struct Case {
+        const char* name;
+        int components, hSamp, vSamp, width, height;
+        bool tooLarge;
+    };
+    const std::vector<Case> cases = {
+        {"grey 22000 x 22000 (968 MB)", 1, 1, 1, 22000, 22000, true},
+        {"4:2:0 12000 x 12000 (432 MB)", 3, 2, 2, 12000, 12000, true},
+        {"4:4:4 65500 x 65500", 3, 1, 1, 65500, 65500, true},
+        {"4:2:0 4000 x 3000 (36 MB)", 3, 2, 2, 4000, 3000, false},
+    };
     ScratchDir dir;
-    JpegOptions o = jpeg(1, 1);
-    o.progressive = true;
-    Bytes f = makeJpeg(Pattern{16, 16, 1}, o);
-    for (std::size_t i = 0; i + 8 < f.size(); ++i)
-        if (f[i] == 0xFF && f[i + 1] == 0xC2) {
-            f[i + 5] = 0xFF, f[i + 6] = 0xDC, f[i + 7] = 0xFF, f[i + 8] = 0xDC;
+    for (const Case& c : cases) {
+        JpegOptions o = jpeg(c.hSamp, c.vSamp);
+        o.components = c.components;
+        o.progressive = true;
+        Bytes f = makeJpeg(Pattern{16, 16, 1}, o);
+        for (std::size_t i = 0; i + 8 < f.size(); ++i)
+            if (f[i] == 0xFF && f[i + 1] == 0xC2) {
+                f[i + 5] = std::uint8_t(c.height >> 8), f[i + 6] = std::uint8_t(c.height);
+                f[i + 7] = std::uint8_t(c.width >> 8), f[i + 8] = std::uint8_t(c.width);
+            }
+        const auto file = dir.file("huge-progressive.jpg");
+        writeFile(file, f);
+        EXPECT_EQ(pw::samplePicture(file, kOddBackground).error == PictureError::TooLarge, c.tooLarge) << c.name;
+        if (c.tooLarge) {
+            EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge) << c.name;
+            EXPECT_TRUE(pw::picture::previewJpeg(file, QSize(118, 118), kOddBackground).isNull()) << c.name;
         }
-    const auto file = dir.file("huge-progressive.jpg");
-    writeFile(file, f);
-    EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::TooLarge);
+    }
 }
 
 TEST(HostileFiles, ProgressiveJpegOfMoreThanAHundredScansIsRefused)

@@ -4,7 +4,8 @@
 #
 #   tools/e2e/play_match.sh [build-folder] [screenshot-folder]
 #
-# (defaults: build/ and build/e2e-shots/)
+# (defaults: build/ and build/e2e-shots/; PW_GAME=/usr/games/picture-warriors
+# plays an installed game instead of the build folder's)
 #
 # Steps: the creation window opens in a folder holding two pictures; player 1
 # picks the first file with a click and OK, player 2 the second with the arrow
@@ -22,7 +23,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 shots=${2:-$build/e2e-shots}
-game="$build/picture-warriors"
+game=${PW_GAME:-$build/picture-warriors}
 [[ -x "$game" ]] || { echo "no game at $game: build it first (scripts/build.sh)" >&2; exit 2; }
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)

@@ -1,0 +1,82 @@
+// A chosen picture is read once: the preview, the status box, the start
+// button and the battle window's preview all come from that reading while
+// the file stays the same.
+
+#include "CreationTestSupport.h"
+
+#include "Form1.h"
+#include "Form3.h"
+#include "PictureDisplay.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace pw::test {
+namespace {
+
+// Puts other pixels into the file in place, keeping its size and its
+// modification time, so only a reader that reads it again can tell.
+void repaintKeepingTime(const QString& path, QColor colour)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    const QString other = path + QStringLiteral(".new");
+    ASSERT_TRUE(writePicture(other, colour, "BMP"));
+    QFile source(other);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    QFile target(path);
+    ASSERT_TRUE(target.open(QIODevice::ReadWrite));  // in place: the same file
+    ASSERT_EQ(target.write(bytes), qint64(before.st_size));
+    target.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+}
+
+TEST(PictureReadingOnce, StatusStartAndTheBattleWindowReuseTheChoosingsReading)
+{
+    FixtureFolder fixture;
+    CurrentFolder cwd(fixture.root);
+    GameStore store;
+    MessageRecorder messages;
+    EndRecorder ends;
+    QPointer<Form3> battle;
+    const Form1::BattleOpener previous = Form1::setBattleOpener([&](GameStore& s) { battle = new Form3(s); });
+    QPointer<Form1> form = new Form1(store);
+    form->show();
+    for (PlayerSlot slot : {0, 1}) {
+        whenChooserOpens([&](Form2& chooser) {
+            clickFile(chooser, QStringLiteral("black.bmp"));
+            QTest::mouseClick(chooser.Command1, Qt::LeftButton);
+        });
+        form->CmdSelPic[slot]->click();
+    }
+    ASSERT_TRUE(form->ImagePic[0]->hasPicture());
+    const QImage chosen = form->ImagePic[0]->image();
+    EXPECT_EQ(chosen.pixelColor(3, 3), QColor(Qt::black));
+
+    repaintKeepingTime(fixture.file(QStringLiteral("black.bmp")), Qt::white);
+
+    // Still the black picture's warrior (a white one has 2141 hit points).
+    form->CmdStatus[0]->click();
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_TRUE(messages.boxes[0].text.contains(QStringLiteral("体　力：1964"))) << messages.boxes[0].text.toStdString();
+    form->CmdStart->click();
+    EXPECT_EQ(store.status[0].hp, 1964);
+    EXPECT_EQ(store.status[1].hp, 1964);
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(battle->imgPic(0)->image(), chosen);
+    EXPECT_EQ(battle->imgPic(1)->image(), chosen);
+
+    delete battle;
+    delete form;
+    Form1::setBattleOpener(previous);
+}
+
+}  // namespace
+}  // namespace pw::test

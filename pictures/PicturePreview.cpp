@@ -24,13 +24,19 @@ QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOu
     if ((format == "png" && picture::pngVerdict(path)) || (format == "webp" && picture::webpSizeVerdict(path))
         || (format == "tiff" && picture::tiffSizeVerdict(path)))
         return QImage();
+    SampleOutcome samples;
+    if (format == "png") {  // read row by row, the warrior's samples in the same pass
+        QImage image = picture::previewPng(path, size, kWindowBackground, &samples);
+        if (sample && !image.isNull() && samples.sample.width > 0)
+            *sample = std::move(samples);
+        return image;
+    }
     if (!format.empty())
         return picture::previewWithQt(path, size, kWindowBackground);
     const std::string kind = picture::detectFormat(path);
     if (kind == "bmp")
         return picture::previewBmp(path, size, kWindowBackground);
     // GIF and JPEG read the warrior's samples in the same pass.
-    SampleOutcome samples;
     const auto handOver = [&](QImage image) {
         if (sample)
             *sample = std::move(samples);

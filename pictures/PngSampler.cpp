@@ -13,6 +13,7 @@
 #include "PngSampler.h"
 
 #include "PictureReaders.h"
+#include "PreviewGrid.h"
 
 #include <algorithm>
 #include <array>
@@ -323,8 +324,10 @@ std::optional<SampleOutcome> overlongChunk(const PictureFile& file)
     return std::nullopt;
 }
 
-// Everything from the header to the end chunk.
-SampleOutcome run(Decoder& d, Rgb background)
+// Everything from the header to the end chunk. With `preview` set, the
+// preview's pixels are picked from the rows in the same pass (pictures that
+// are not interlaced; for the others `preview` is left empty).
+SampleOutcome run(Decoder& d, Rgb background, std::optional<PreviewGrid>* preview = nullptr, QSize display = {})
 {
     SampleOutcome out;
     Layout L;
@@ -353,10 +356,21 @@ SampleOutcome run(Decoder& d, Rgb background)
     scratch.assign(png_get_rowbytes(d.png, d.info), 0);
 
     if (passes <= 1) {
+        if (preview)
+            preview->emplace(L.width, L.height, display);
         for (int y = 0; y < L.height; ++y) {
             png_read_row(d.png, scratch.data(), nullptr);
             if (y == rows[0] || y == rows[1] || y == rows[2])
                 keep(y, scratch.data());
+            if (preview) {
+                PreviewGrid& grid = **preview;
+                const auto [first, end] = grid.rowsShowing(y, y);
+                for (int py = first; py < end; ++py)
+                    for (int px = 0; px < grid.width(); ++px) {
+                        const Rgb c = pixelOf(scratch.data(), grid.sourceX(px), L, background);
+                        grid.setOpaque(px, py, int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+                    }
+            }
         }
     } else {
         // Every pass adds pixels to the rows; the sample rows are kept whole
@@ -395,6 +409,23 @@ std::optional<SampleOutcome> headerRefusal(Decoder& d, bool& headerRead)
 }
 
 }  // namespace
+
+QImage previewPng(const std::string& path, QSize display, Rgb background, SampleOutcome* samples)
+{
+    PictureFile file(path);
+    if (!file.isOpen() || display.isEmpty())
+        return QImage();
+    auto decoder = std::make_unique<Decoder>(file);
+    std::optional<PreviewGrid> grid;
+    SampleOutcome out = run(*decoder, background, &grid, display);
+    if (!out.ok())
+        return QImage();
+    if (!grid)  // interlaced: every pass adds to every row
+        return previewWithQt(path, display, background);
+    if (samples)
+        *samples = std::move(out);
+    return grid->take();
+}
 
 SampleOutcome samplePng(const std::string& path, Rgb background)
 {

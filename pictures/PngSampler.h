@@ -3,6 +3,9 @@
 
 #include "PictureSample.h"
 
+#include <QImage>
+#include <QSize>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +21,13 @@ constexpr std::int64_t kMaxPngRowBytes = std::int64_t(1) << 30;
 // the rest of the data is then still read through, so that damage anywhere
 // fails as it does in a full decode. Memory: a few rows.
 SampleOutcome samplePng(const std::string& path, Rgb background);
+
+// The preview for a display of `size`, its pixels picked from the rows as the
+// warrior's reading decodes them, in the same pass; the five samples go to
+// `samples` (an interlaced picture, whose rows are only whole after the last
+// pass, is previewed by Qt's reader and leaves `samples` as it is). A null
+// image when the file gives no warrior.
+QImage previewPng(const std::string& path, QSize size, Rgb background, SampleOutcome* samples);
 
 // The verdict the full decode shares: pictures past the size limit, the
 // one layout whose pixels Qt's reader does not decode as stored (16-bit

@@ -5,6 +5,7 @@
 #include "AgreementChecks.h"
 #include "PngFixtures.h"
 
+#include "PicturePreview.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
 
@@ -57,6 +58,8 @@ const std::vector<PngCase> kPngCases = {
     {"palette 8 of 20, indices past it", with(png(3, 8), [](auto& o) { o.paletteSize = 20; o.indicesPastPalette = true; o.transparentEntries = 5; })},
     {"colour 8, text after the pixels", with(png(2, 8), [](auto& o) { o.textAfterPixels = true; })},
 };
+
+Bytes pngHeaderOnly(int w, int h, int colourType, int depth);
 
 const std::vector<std::pair<int, int>> kSizes = {{1, 1}, {2, 3}, {3, 2}, {7, 5}, {33, 17}, {1, 40}, {40, 1}, {129, 67}};
 
@@ -123,6 +126,31 @@ TEST(PngReader, HalfTransparentPixelsAreLaidOverTheWindowColourAsInTheFullDecode
     // (200 * 128 + 240 * 127) / 255 = 220.4, (100 * 128 + 240 * 127) / 255 = 170.2, ...
     EXPECT_EQ(fast.sample.colours.colour[0], pw::makeRgb(220, 170, 145));
     expectSame(fast, pw::samplePictureFullDecode(file, pw::kWindowBackground), "half transparent");
+}
+
+TEST(PngReader, PreviewsPickTheSamePixelsAsQtsDecodeAndHandOverTheWarriorsSamples)
+{
+    ScratchDir dir;
+    const auto file = dir.file("preview.png");
+    for (const auto& c : {kPngCases[4], kPngCases[9], kPngCases[15], kPngCases[21]})
+        for (bool interlaced : {false, true}) {
+            PngOptions o = c.options;
+            o.interlaced = interlaced;
+            writeFile(file, makePng(Pattern{203, 117, 4}, o).bytes);
+            const std::string what = std::string(c.name) + (interlaced ? " interlaced" : "");
+            std::optional<SampleOutcome> samples;
+            const QImage preview = pw::decodePreview(file, QSize(64, 40), &samples);
+            const QImage qt = pw::picture::previewWithQt(file, QSize(64, 40), pw::kWindowBackground);
+            ASSERT_FALSE(preview.isNull()) << what;
+            EXPECT_EQ(preview.size(), QSize(64, 40)) << what;
+            EXPECT_TRUE(preview == qt) << what;
+            if (!interlaced) {
+                ASSERT_TRUE(samples.has_value()) << what;
+                expectSame(*samples, pw::samplePicture(file, pw::kWindowBackground), what + " samples");
+            }
+        }
+    writeFile(file, pngHeaderOnly(16000, 16000, 2, 8));
+    EXPECT_TRUE(pw::decodePreview(file, QSize(64, 40)).isNull());
 }
 
 TEST(PngReader, QtWrittenPngsMatchQt)

@@ -22,11 +22,12 @@ FileList::FileList(QWidget* parent) : QListView(parent)
         if (index.isValid())
             emit fileDoubleClicked(fileNameAt(index));
     });
-    // Moving through the list with the arrow keys picks a file as a click does.
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex&) {
-                if (current.isValid() && selectionModel()->isSelected(current))
-                    emit fileClicked(fileNameAt(current));
+    // Selecting a file from the keyboard (the arrow keys, or Space on the
+    // entry that has the focus frame) picks it as a click does.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection&) {
+                if (!selected.indexes().isEmpty())
+                    emit fileClicked(fileNameAt(selected.indexes().constFirst()));
             });
 }
 
@@ -57,11 +58,15 @@ void FileList::refresh()
     QStringList names;
     if (!path_.isEmpty()) {
         const QStringList filters = pattern_.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        // QDir::Files without QDir::System: regular files (and links to them)
-        // only. Without QDir::CaseSensitive the patterns ignore letter case.
+        // Regular files and links to them only: QDir::Files without
+        // QDir::System still lets through a link to a device or a pipe.
+        // Without QDir::CaseSensitive the patterns ignore letter case.
         QDirIterator it(path_, filters, QDir::Files);
-        while (it.hasNext())
-            names << it.nextFileInfo().fileName();
+        while (it.hasNext()) {
+            const QFileInfo info = it.nextFileInfo();
+            if (info.isFile())
+                names << info.fileName();
+        }
         std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
             const int byLetters = a.compare(b, Qt::CaseInsensitive);
             return byLetters != 0 ? byLetters < 0 : a < b;

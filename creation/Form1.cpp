@@ -5,15 +5,18 @@
 #include "Form2.h"
 #include "MessageBox.h"
 #include "PictureDisplay.h"
+#include "PictureDrop.h"
 #include "PictureReadings.h"
 #include "StatusBoxText.h"
 #include "SystemHooks.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 
 #include <utility>
 
@@ -37,7 +40,7 @@ QString reasonText(PictureError error)
     case PictureError::NotFound: return QStringLiteral("ファイルが見つかりません。");
     case PictureError::NotAFile: return QStringLiteral("通常のファイルではありません。");
     case PictureError::Unreadable: return QStringLiteral("ファイルを開けません。");
-    case PictureError::NotAPicture: return QStringLiteral("BMP・GIF・JPEG・ICO の画像ではありません。");
+    case PictureError::NotAPicture: return QStringLiteral("画像ではないか、読めない種類の画像です。");
     case PictureError::Truncated: return QStringLiteral("ファイルが途中で切れています。");
     case PictureError::Corrupt: return QStringLiteral("画像のデータが壊れています。");
     case PictureError::TooLarge: return QStringLiteral("画像が大きすぎます。");
@@ -80,6 +83,7 @@ void Form1::Form_Load()
         PicName[i] = new QLineEdit(this);
         PicName[i]->setReadOnly(true);
         PicName[i]->setGeometry(24 + dx, 24, 160, 18);
+        PicName[i]->setAcceptDrops(false);  // a drop on it goes to the window
 
         CmdSelPic[i] = new QPushButton(selectCaptions[i], this);
         CmdSelPic[i]->setGeometry(48 + dx, 54, 105, 25);
@@ -95,6 +99,8 @@ void Form1::Form_Load()
     CmdStart = new QPushButton(QStringLiteral("対戦開始(&B)"), this);
     CmdStart->setGeometry(184, 130, 80, 40);
     connect(CmdStart, &QPushButton::clicked, this, [this] { CmdStart_Click(); });
+
+    setAcceptDrops(true);
 
     // The warriors are read from their pictures laid over this window's
     // background colour; DeriveWarrior does that off screen, so no hidden
@@ -146,7 +152,9 @@ bool Form1::choosePicture(PlayerSlot slot, const QString& path)
     const QFileInfo file(path);
     const QString absolute = QDir::cleanPath(file.absoluteFilePath());
     const std::string chosen = absolute.toStdString();
-    const DeriveResult result = DeriveWarrior(chosen);
+    // Read once: the preview, the status box and the start button reuse it.
+    const QColor back = palette().color(QPalette::Window);
+    const DeriveResult result = PictureReadings::shared().warrior(chosen, makeRgb(back.red(), back.green(), back.blue()));
     if (!result.ok()) {
         sayUnreadable(chosen, result.picture.error);
         return false;
@@ -210,6 +218,41 @@ void Form1::CmdStart_Click()
     close();
     if (battleOpener())
         battleOpener()(store_);
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Anything may be dropped: what is not one picture file is refused with
+    // a reason once it lands. Always as a copy: the player's file stays
+    // where it is.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const PlayerSlot slot = event->position().x() < width() / 2.0 ? 0 : 1;
+    const PictureDrop drop = readPictureDrop(*event->mimeData());
+    if (drop.path.isEmpty()) {
+        event->ignore();
+    } else {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+    // Once the drop is over: the program that the picture was dragged from
+    // is not kept waiting while a message box is open.
+    QTimer::singleShot(0, this, [this, slot, drop] {
+        if (drop.path.isEmpty())
+            showMessageBox(this, drop.refusal, QStringLiteral("エラー"), MessageIcon::Exclamation);
+        else
+            choosePicture(slot, drop.path);
+    });
 }
 
 void Form1::Form_Unload()

@@ -54,6 +54,12 @@ public:
 
 protected:
     void Form_Unload() override;
+    // A picture file dropped on a player's half of the window (player 1
+    // left, player 2 right) is chosen for that player; anything else is
+    // refused with the reason.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void Form_Load();

@@ -1,26 +1,18 @@
 #include "Form2.h"
 
 #include "MessageBox.h"
+#include "PictureKinds.h"
+#include "ScreenPlacement.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace pw {
-
-namespace {
-
-bool endsInPictureExtension(const QString& text)
-{
-    const QString tail = text.right(3).toLower();
-    return tail == QLatin1String("bmp") || tail == QLatin1String("gif") || tail == QLatin1String("jpg") ||
-           tail == QLatin1String("ico");
-}
-
-}  // namespace
 
 Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -81,6 +73,7 @@ Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives)
         }
     });
     connect(Dir1, &FolderList::pathChanged, this, [this] { Dir1_Change(); });
+    connect(Dir1, &FolderList::folderRefused, this, &Form2::sayFolderRefused);
     connect(File1, &FileList::fileClicked, this, &Form2::File1_Click);
     connect(File1, &FileList::fileDoubleClicked, this, &Form2::File1_DblClick);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
@@ -93,15 +86,28 @@ Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives)
 
 void Form2::Form_Load()
 {
-    File1->setPattern(QString::fromLatin1(kPicturePattern));
+    File1->setPattern(QString::fromStdString(pictureFilePattern()));
     if (!store_.lastFolder.empty() && !store_.lastDrive.empty()) {
         // A remembered drive that is gone or not ready now is passed over
         // silently, and a remembered folder that is gone opens its nearest
         // parent that still exists.
         const int drive = Drive1->findText(QString::fromStdString(store_.lastDrive), Qt::MatchExactly);
-        if (drive >= 0 && isDriveReady(drives_[static_cast<std::size_t>(drive)]))
+        const bool ready = drive >= 0 && isDriveReady(drives_[static_cast<std::size_t>(drive)]);
+        if (ready)
             Drive1->setCurrentIndex(drive);
-        Dir1->setPath(QString::fromStdString(store_.lastFolder));
+        QString folder = QString::fromStdString(store_.lastFolder);
+        if (drive >= 0 && !ready) {
+            // Nothing inside a drive that is not ready can be shown: open
+            // where its top folder hangs, on the drive holding that, so the
+            // drive list and the folder list agree.
+            const QString top = QDir::cleanPath(drives_[static_cast<std::size_t>(drive)].root);
+            if (folderIsUnder(folder, top))
+                folder = QFileInfo(top).path();
+            Dir1->setPath(folder);
+            showDrive(driveIndexOf(drives_, Dir1->path()));
+        } else {
+            Dir1->setPath(folder);
+        }
     }
     Text1->setText(Dir1->path());
     store_.selectedFile.clear();
@@ -116,6 +122,20 @@ QString Form2::currentFolderOf(const DriveInfo& drive) const
     if (driveIndexOf(drives_, processFolder) == Drive1->currentIndex())
         return processFolder;
     return drive.root;
+}
+
+void Form2::showDrive(int index)
+{
+    if (index < 0 || index == Drive1->currentIndex())
+        return;
+    shownDrive_ = index;  // the change handler sees no change
+    Drive1->setCurrentIndex(index);
+}
+
+void Form2::sayFolderRefused(const QString& folder)
+{
+    showMessageBox(this, folder + QStringLiteral("\rこのフォルダは開けません。"), QStringLiteral("エラー"),
+                   MessageIcon::Exclamation);
 }
 
 void Form2::Drive1_Change()
@@ -158,14 +178,22 @@ void Form2::File1_DblClick(const QString& fileName)
     Command1_Click();
 }
 
+QString Form2::typedPath() const
+{
+    const QString typed = Text1->text().trimmed();
+    if (typed.isEmpty() || !QDir::isRelativePath(typed))
+        return typed;
+    return QDir::cleanPath(QDir(Dir1->path()).filePath(typed));
+}
+
 void Form2::Text1_Change()
 {
-    Command1->setEnabled(endsInPictureExtension(Text1->text()));
+    Command1->setEnabled(endsInPictureExtension(Text1->text().trimmed().toStdString()));
 }
 
 void Form2::Command1_Click()
 {
-    store_.selectedFile = Text1->text().toStdString();
+    store_.selectedFile = typedPath().toStdString();
     store_.lastFolder = Dir1->path().toStdString();
     store_.lastDrive = Drive1->currentText().toStdString();
     accept();
@@ -175,6 +203,18 @@ void Form2::Command2_Click()
 {
     store_.selectedFile.clear();
     reject();
+}
+
+void Form2::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        placed_ = true;
+        // The chooser's frame is drawn by the same window manager as its
+        // opener's, so it is as wide as the opener's.
+        const QMargins frame = frameMarginsOf(parentWidget() ? parentWidget()->window() : nullptr);
+        placeCentred(this, parentWidget(), size().grownBy(frame));
+    }
+    QDialog::setVisible(visible);
 }
 
 void Form2::keyPressEvent(QKeyEvent* event)

@@ -20,8 +20,6 @@ class QPushButton;
 
 namespace pw {
 
-inline constexpr const char* kPicturePattern = "*.bmp;*.gif;*.jpg;*.ico";
-
 class Form2 : public QDialog {
     Q_OBJECT
 public:
@@ -48,16 +46,27 @@ public:
 
     const std::vector<DriveInfo>& drives() const { return drives_; }
 
+    // The file-name box's text as a path: blanks around it dropped, and a
+    // relative name taken inside the folder the list shows.
+    QString typedPath() const;
+
+    // Centred on the window that opened it, like the game's other windows.
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();
     QString currentFolderOf(const DriveInfo& drive) const;
+    // Shows a drive in the drive list without running Drive1_Change.
+    void showDrive(int index);
+    void sayFolderRefused(const QString& folder);
 
     GameStore& store_;
     std::vector<DriveInfo> drives_;
     int shownDrive_ = -1;  // the drive list's value, for telling a real change
+    bool placed_ = false;
 };
 
 }  // namespace pw

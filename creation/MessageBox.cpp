@@ -1,6 +1,13 @@
 #include "MessageBox.h"
 
+#include "LineBreaking.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -8,12 +15,13 @@ namespace pw {
 
 namespace {
 
+// What the icon and the margins take of the box's width.
+constexpr int kMessageBoxIconRoom = 120;
+
 void realMessageBox(const MessageBoxRequest& request)
 {
-    QMessageBox box(request.icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Information,
-                    request.title, messageBoxLines(request.text), QMessageBox::Ok, request.parent);
-    // A path may hold "<" or "&": the text is never read as markup.
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box;
+    prepareMessageBox(box, request);
     box.exec();
 }
 
@@ -36,6 +44,24 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
 {
     MessageBoxHandler previous = std::exchange(currentHandler(), handler ? std::move(handler) : realMessageBox);
     return previous;
+}
+
+void prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request)
+{
+    box.setIcon(request.icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Information);
+    box.setWindowTitle(request.title);
+    box.setStandardButtons(QMessageBox::Ok);
+    if (request.parent)
+        box.setParent(request.parent, box.windowFlags());
+    // A path may hold "<" or "&": the text is never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    // A long name without blanks is broken into lines the box can show
+    // whole, so its end (the extension) is never cut off. The box's text
+    // column is at most about half the screen wide and never over 500 px.
+    const QScreen* screen = request.parent ? request.parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int column = std::min(screenWidth / 2, 500) - kMessageBoxIconRoom;
+    box.setText(breakLongWords(messageBoxLines(request.text), QFontMetrics(box.font()), std::max(column, 100)));
 }
 
 QString messageBoxLines(const QString& text)

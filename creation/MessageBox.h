@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace pw {
@@ -30,5 +31,8 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
 
 // The text as the box lays it out: CR LF and a lone CR each become a new line.
 QString messageBoxLines(const QString& text);
+
+// Sets up a real message box for a request, as showMessageBox shows it.
+void prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request);
 
 }  // namespace pw

@@ -1,6 +1,10 @@
 #include "GameCommandLine.h"
 
+#include "PictureKinds.h"
+
 #include <QCommandLineParser>
+
+#include <string_view>
 
 namespace pw {
 
@@ -9,6 +13,10 @@ void describeGameCommandLine(QCommandLineParser& parser)
     // Qt's own options are single-dash words (-platform, -style, -display),
     // so single-dash options are read as whole words, never as letter groups.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // The file name endings the picture chooser lists, as the chooser has them.
+    QString endings;
+    for (std::string_view extension : pictureExtensions())
+        endings += (endings.isEmpty() ? QStringLiteral(".") : QStringLiteral(" .")) + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
     parser.setApplicationDescription(QStringLiteral(
         "Picture Warriors: a two-player game with a Japanese user interface.\n"
         "Each player picks a picture; five of its pixels become a warrior with a\n"
@@ -18,11 +26,12 @@ void describeGameCommandLine(QCommandLineParser& parser)
         "Pictures given on the command line are chosen for player 1 and player 2\n"
         "when the game opens, as if picked in the picture chooser; one that cannot\n"
         "be read is reported in a message box and leaves its player's choice empty.\n"
-        "Picture kinds: BMP, GIF, JPEG (.jpg .jpeg .jpe .jfif), ICO, PNG, WebP,\n"
-        "TIFF, HEIC/HEIF and AVIF; the kind is read from the file's content.\n"
+        "The picture chooser lists the files ending in\n"
+        " %1\n"
+        "and the kind of a picture is read from the file's content.\n"
         "\n"
         "Environment: PW_MUSIC_LOG=1 shows the music synthesizer's messages,\n"
-        "which are otherwise kept quiet."));
+        "which are otherwise kept quiet.").arg(endings));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("PICTURE1"), QStringLiteral("Player 1's picture file."),

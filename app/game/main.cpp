@@ -8,6 +8,7 @@
 #include "GameLook.h"
 #include "GameLoop.h"
 #include "Module_PlayBGM.h"
+#include "QtJapaneseTexts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,6 +57,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // Qt's own texts (menus of text boxes, standard buttons) in Japanese like
+    // the rest; --help above stays in English.
+    pw::loadQtJapaneseTexts(app);
     QApplication::setWindowIcon(pw::gameIcon());
     pw::applyGameLook(app);
     // A damaged picture gets the game's own message box; the picture readers'

@@ -1,14 +1,13 @@
 #include "GameWindow.h"
 
 #include "GameLook.h"
+#include "ScreenPlacement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 
 namespace pw {
 
@@ -80,17 +79,7 @@ void GameWindow::setVisible(bool visible)
 
 void GameWindow::placeInCentre()
 {
-    QRect area;
-    if (QWidget* opener = parentWidget(); opener && opener->isVisible()) {
-        area = opener->window()->frameGeometry();
-    } else {
-        QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        area = screen->availableGeometry();
-    }
-    // move() places the outer frame of a top-level window.
-    move(area.center().x() - outer_.width() / 2 + 1, area.center().y() - outer_.height() / 2 + 1);
+    placeCentred(this, parentWidget(), outer_);
 }
 
 void GameWindow::showModal()

@@ -1,8 +1,9 @@
 #pragma once
 // The base of the game's windows: a fixed dialog frame of a given OUTER size,
 // no minimise or maximise button, kept out of the task bar, first placed in
-// the centre of the screen (or of the window that opened it), with text
-// printed onto its background that stays there across repaints.
+// the centre of the screen (or of the window that opened it) and kept on the
+// screen (see ScreenPlacement.h), with text printed onto its background that
+// stays there across repaints.
 //
 // The outer size includes our estimate of a classic dialog frame: a border of
 // kFrameBorder pixels on every side and a caption bar of kCaptionHeight
@@ -69,7 +70,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 public:
-    void setVisible(bool visible) override;  // places the window in the centre when first shown
+    void setVisible(bool visible) override;  // places the window when first shown
 
 private:
     void placeInCentre();

@@ -5,16 +5,23 @@
 #include "GameLook.h"
 #include "GameWindow.h"
 #include "PictureDisplay.h"
+#include "QtJapaneseTexts.h"
+#include "ScreenPlacement.h"
 #include "SystemHooks.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +74,48 @@ TEST(GameWindow, IsCentredOnTheScreenWhenShown)
     EXPECT_LE(std::abs(outerCentre.x() - screen.center().x()), 1);
     EXPECT_LE(std::abs(outerCentre.y() - screen.center().y()), 1);
     w->close();
+}
+
+TEST(ScreenPlacement, CentredAndKeptOnTheScreen)
+{
+    const QRect screen(0, 0, 800, 600);
+    struct Case { QRect area; QSize frame; QPoint at; };
+    for (const Case& c : {
+             Case{screen, {480, 360}, {160, 120}},                   // fits: centred
+             Case{{600, 450, 200, 150}, {343, 368}, {457, 232}},     // centred on an opener near the corner: pushed in
+             Case{{-100, -50, 200, 150}, {343, 368}, {0, 0}},        // an opener half off screen
+             Case{screen, {960, 720}, {0, 0}},                       // twice the screen: the caption stays
+             Case{screen, {700, 720}, {50, 0}},                      // too tall only
+             Case{{100, 100, 800, 600}, {960, 720}, {100, 100}},     // a screen that does not start at 0
+         }) {
+        const QRect available = c.area == QRect(100, 100, 800, 600) ? c.area : screen;
+        EXPECT_EQ(centredOnScreen(c.area, c.frame, available), c.at) << c.frame.width() << "x" << c.frame.height();
+    }
+}
+
+TEST(GameWindow, ABiggerWindowThanTheScreenKeepsItsCaptionOnIt)
+{
+    auto* w = new GameWindow(4000, 3000);
+    w->show();
+    EXPECT_EQ(w->pos(), w->screen()->availableGeometry().topLeft());
+    w->close();
+}
+
+TEST(QtJapaneseTexts, QtsOwnMenusAreInJapanese)
+{
+    QTranslator* japanese = loadQtJapaneseTexts(*QCoreApplication::instance());
+    ASSERT_NE(japanese, nullptr) << "Qt's Japanese translations are not installed (qt6-translations-l10n)";
+    QPlainTextEdit box;
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& english : {QStringLiteral("&Undo"), QStringLiteral("&Copy"), QStringLiteral("Select All")})
+        EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(english)) << texts.join(QLatin1Char('|')).toStdString();
+    QCoreApplication::removeTranslator(japanese);
+    delete japanese;
 }
 
 TEST(GameWindow, PrintedTextStaysAcrossRepaintsAndUnderTheControls)

@@ -86,8 +86,9 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 // A folder of pictures and of things that only look like pictures:
 //   black.bmp  8x8 black BMP           B.JPG   white JPEG, capital letters
 //   c.gif      not decodable           d.ico   grey icon
-//   e.jpeg, notes.txt, .hidden.bmp     not listed by the chooser
+//   e.jpeg     white JPEG              notes.txt, .hidden.bmp  not listed
 //   pipe.bmp   a FIFO                  x.jpg/  a folder named like a picture
+//   null.bmp, null-link                links to /dev/null
 //   sub/       with inner.bmp          deeper/ inside sub
 struct FixtureFolder {
     QTemporaryDir dir;
@@ -105,6 +106,9 @@ struct FixtureFolder {
         writeBytes(file(".hidden.bmp"), "x");
         ::mkfifo(QFile::encodeName(file("pipe.bmp")).constData(), 0600);
         QDir(root).mkpath(QStringLiteral("x.jpg"));
+        // Links to a device, named like a picture and like a folder.
+        QFile::link(QStringLiteral("/dev/null"), file(QStringLiteral("null.bmp")));
+        QFile::link(QStringLiteral("/dev/null"), file(QStringLiteral("null-link")));
         QDir(root).mkpath(QStringLiteral("sub/deeper"));
         writePicture(file("sub/inner.bmp"), Qt::red, "BMP");
     }

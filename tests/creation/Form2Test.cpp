@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <unistd.h>
 #include <memory>
 
 namespace pw::test {
@@ -74,11 +76,17 @@ TEST_F(ChooserTest, OpensOnTheProcessFolderWithOnlyPicturesListed)
     EXPECT_EQ(chooser->Dir1->path(), fixture.root);
     EXPECT_EQ(chooser->Text1->text(), fixture.root);
     EXPECT_FALSE(chooser->Command1->isEnabled());
-    // Letter case ignored; no .jpeg, text, hidden file, pipe or folder.
+    // Letter case ignored; every picture kind; no text, hidden file, pipe,
+    // folder or link to a device.
     EXPECT_EQ(chooser->File1->fileNames(),
               (QStringList{QStringLiteral("B.JPG"), QStringLiteral("black.bmp"), QStringLiteral("c.gif"),
-                           QStringLiteral("d.ico")}));
-    EXPECT_EQ(chooser->File1->pattern(), QStringLiteral("*.bmp;*.gif;*.jpg;*.ico"));
+                           QStringLiteral("d.ico"), QStringLiteral("e.jpeg")}));
+    EXPECT_TRUE(chooser->File1->pattern().startsWith(QStringLiteral("*.bmp;*.gif;*.jpg;*.ico;*.jpeg;")));
+    for (const char* kind : {"*.png", "*.webp", "*.tif", "*.tiff", "*.heic", "*.heif", "*.avif", "*.jfif", "*.jpe"})
+        EXPECT_TRUE(chooser->File1->pattern().split(QLatin1Char(';')).contains(QString::fromLatin1(kind))) << kind;
+    // Only real folders among the folders.
+    EXPECT_NE(chooser->Dir1->itemForFolder(fixture.file(QStringLiteral("sub"))), nullptr);
+    EXPECT_EQ(chooser->Dir1->itemForFolder(fixture.file(QStringLiteral("null-link"))), nullptr);
 }
 
 TEST_F(ChooserTest, ClickingAFileAndOkReturnsItsPathAndRemembersWhere)
@@ -108,15 +116,87 @@ TEST_F(ChooserTest, TypedPathEnablesOkOnlyForThePictureEndings)
 {
     auto chooser = open();
     struct Case { const char* text; bool enabled; };
-    for (const Case& c : {Case{"/pics/cat.JPG", true}, Case{"/pics/cat.jpeg", false}, Case{"cat.Bmp", true},
-                          Case{"x.gif", true}, Case{"x.ico", true}, Case{"x.png", false}, Case{"ico", true},
-                          Case{"co", false}, Case{"x.jpg ", false}, Case{"", false}}) {
+    for (const Case& c : {Case{"/pics/cat.JPG", true}, Case{"/pics/cat.jpeg", true}, Case{"cat.Bmp", true},
+                          Case{"x.gif", true}, Case{"x.ico", true}, Case{"x.PNG", true}, Case{"x.webp", true},
+                          Case{"scan.TIFF", true}, Case{"phone.heic", true}, Case{"x.avif", true},
+                          Case{"ico", true}, Case{"co", false}, Case{"x.jpg ", true}, Case{"\tx.png　", true},
+                          Case{"notes.txt", false}, Case{"x.jpg.txt", false}, Case{"  ", false}, Case{"", false}}) {
         chooser->Text1->clear();
-        QTest::keyClicks(chooser->Text1, QString::fromUtf8(c.text));
+        chooser->Text1->insert(QString::fromUtf8(c.text));  // as typed (tabs and wide blanks too)
         EXPECT_EQ(chooser->Command1->isEnabled(), c.enabled) << c.text;
     }
-    QTest::mouseClick(chooser->Command1, Qt::LeftButton);  // "x.jpg " leaves it disabled
+    QTest::mouseClick(chooser->Command1, Qt::LeftButton);  // "" leaves it disabled
     EXPECT_TRUE(chooser->isVisible());
+}
+
+TEST_F(ChooserTest, ATypedNameIsTakenInsideTheShownFolderWithoutItsBlanks)
+{
+    struct Case { const char* typed; QString chosen; };
+    const QString sub = fixture.file(QStringLiteral("sub"));
+    for (const Case& c : {Case{"  inner.bmp　", sub + QStringLiteral("/inner.bmp")},
+                          Case{"deeper/../inner.bmp", sub + QStringLiteral("/inner.bmp")},
+                          Case{"../black.bmp\t", fixture.file(QStringLiteral("black.bmp"))},
+                          Case{" /pics/x.png ", QStringLiteral("/pics/x.png")}}) {
+        auto chooser = open();
+        openFolder(*chooser, sub);
+        chooser->Text1->setText(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(chooser->Command1->isEnabled()) << c.typed;
+        QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+        EXPECT_EQ(store.selectedFile, c.chosen.toStdString()) << c.typed;
+    }
+}
+
+TEST_F(ChooserTest, TypingFindsAFolderAndEnterOpensIt)
+{
+    auto chooser = open();
+    QApplication::setActiveWindow(chooser.get());
+    chooser->Dir1->setFocus();
+    QTest::keyClicks(chooser->Dir1, QStringLiteral("su"));
+    ASSERT_EQ(FolderList::folderOf(chooser->Dir1->currentItem()), fixture.file(QStringLiteral("sub")));
+    QTest::keyClick(chooser->Dir1, Qt::Key_Return);
+    EXPECT_EQ(chooser->Dir1->path(), fixture.file(QStringLiteral("sub")));
+    EXPECT_EQ(chooser->File1->fileNames(), QStringList{QStringLiteral("inner.bmp")});
+    EXPECT_TRUE(chooser->isVisible());  // Enter opened the folder, nothing else
+
+    // In the file list Space picks the entry with the focus frame, as a click.
+    chooser->File1->setFocus();
+    chooser->File1->setCurrentIndex(chooser->File1->model()->index(0, 0));
+    chooser->File1->clearSelection();
+    chooser->Text1->setText(fixture.file(QStringLiteral("sub")));
+    ASSERT_FALSE(chooser->Command1->isEnabled());
+    QTest::keyClick(chooser->File1, Qt::Key_Space);
+    EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("sub/inner.bmp")));
+    EXPECT_TRUE(chooser->Command1->isEnabled());
+
+    // The chain above is drawn indented, not padded with blanks.
+    QListWidgetItem* entry = chooser->Dir1->itemForFolder(fixture.file(QStringLiteral("sub/deeper")));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("deeper"));
+    EXPECT_GT(FolderList::depthOf(entry), FolderList::depthOf(chooser->Dir1->item(0)));
+}
+
+TEST_F(ChooserTest, AFolderThatCannotBeOpenedIsSaidAndTheListStays)
+{
+    auto chooser = open();
+    const QString gone = fixture.file(QStringLiteral("x.jpg"));
+    ASSERT_NE(chooser->Dir1->itemForFolder(gone), nullptr);
+    QDir(gone).removeRecursively();  // gone between listing and the double click
+    openFolder(*chooser, gone);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, gone + QStringLiteral("\rこのフォルダは開けません。"));
+    EXPECT_EQ(messages.boxes[0].title, QStringLiteral("エラー"));
+    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(chooser->Dir1->path(), fixture.root);
+    EXPECT_EQ(chooser->Dir1->itemForFolder(gone), nullptr);  // the list is brought up to date
+    if (::geteuid() != 0) {  // permissions do not stop the superuser
+        const QString locked = fixture.file(QStringLiteral("sub/deeper"));
+        openFolder(*chooser, fixture.file(QStringLiteral("sub")));
+        QFile::setPermissions(locked, QFileDevice::Permissions{});
+        openFolder(*chooser, locked);
+        EXPECT_EQ(messages.boxes.size(), 2u);
+        EXPECT_EQ(chooser->Dir1->path(), fixture.file(QStringLiteral("sub")));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 TEST_F(ChooserTest, FolderChangesOnlyOnDoubleClickAndDisablesOk)
@@ -188,7 +268,7 @@ TEST_F(ChooserTest, ReopensWhereTheLastOkLeftItNotTheLastCancel)
         openFolder(*chooser, fixture.file(QStringLiteral("sub/deeper")));
         chooser->Text1->setText(QStringLiteral("typed.gif"));
         QTest::mouseClick(chooser->Command1, Qt::LeftButton);
-        EXPECT_EQ(store.selectedFile, "typed.gif");
+        EXPECT_EQ(store.selectedFile, fixture.file(QStringLiteral("sub/deeper/typed.gif")).toStdString());
     }
     {
         auto chooser = open();
@@ -216,7 +296,9 @@ TEST_F(ChooserTest, AGoneFolderOrUnreadyDriveFallsBackSilently)
     EXPECT_TRUE(messages.boxes.empty());
     EXPECT_EQ(chooser->Dir1->path(), fixture.file(QStringLiteral("sub")));
     EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("sub")));
-    EXPECT_EQ(chooser->Drive1->currentText(), QStringLiteral("/ (root)"));
+    // The drive list shows the drive holding the folder shown.
+    EXPECT_EQ(chooser->Drive1->currentText(), QStringLiteral("T (sub)"));
+    EXPECT_TRUE(messages.boxes.empty());
 
     // A folder removed while the chooser shows it: the next move lands on
     // its nearest parent.

@@ -5,18 +5,22 @@
 #   tools/e2e/play_match.sh [build-folder] [screenshot-folder]
 #
 # (defaults: build/ and build/e2e-shots/; PW_GAME=/usr/games/picture-warriors
-# plays an installed game instead of the build folder's)
+# plays an installed game instead of the build folder's; the drops come from
+# pw-drag-source, see tools/e2e/session.sh)
 #
 # Steps: the creation window opens in a folder holding two pictures; player 1
 # picks the first file with a click and OK, player 2 the second with the arrow
-# key and OK; the status box of player 1 is opened and dismissed; the start
+# key and OK; then each player's half gets the other picture by a real drag
+# and drop (from pw-drag-source), and a drop of text is refused with a message
+# box; the status box of player 1 is opened and dismissed; the start
 # button opens the battle window; its start button begins the match; the run
 # waits for the decision and for the fresh creation window. A second match is
 # set up by double clicks (the chooser reopens in the last folder) and its
 # battle window is closed by its frame mid-match; then a new game is closed
 # at once from its creation window. Each time the game must end by itself
 # with exit code 0 and nothing on its error output. Needs Xvfb, openbox,
-# xdotool, wmctrl and ImageMagick's import (scripts/setup.sh installs them).
+# xdotool, xclip, wmctrl and ImageMagick's import (scripts/setup.sh installs
+# them) and pw-drag-source from the build.
 # A match lasts up to about four minutes of real time.
 set -euo pipefail
 
@@ -27,71 +31,13 @@ game=${PW_GAME:-$build/picture-warriors}
 [[ -x "$game" ]] || { echo "no game at $game: build it first (scripts/build.sh)" >&2; exit 2; }
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
-
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/tools/e2e/session.sh"
+find_drag_source >/dev/null || exit 2
 
 mkdir -p "$work/pictures"
-# A desktop session has its own runtime folder; without one Qt says so on the
-# error output, which this run checks stays empty.
-if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
 python3 "$root/tools/e2e/make_pictures.py" "$work/pictures"
-
-# A free display number.
-n=90
-while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-
-step() { echo "== $*"; }
-# Waits for a visible window whose title matches, prints its id.
-wait_window() {
-    local title=$1 timeout=${2:-20} id
-    for _ in $(seq $((timeout * 10))); do
-        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1 || true)
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    echo "no window '$title' after ${timeout}s" >&2
-    return 1
-}
-wait_gone() {
-    local title=$1
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    echo "window '$title' did not close" >&2
-    return 1
-}
-# Clicks at (x, y) of a window's client area.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
-shot() { import -window "$1" -frame "$shots/$2.png"; echo "   screenshot $2.png"; }
-
-# Waits for the game to end by itself; it must exit with 0 and print nothing
-# on its error output.
-ended_cleanly() {
-    local pid=$1 log=$2 rc
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then echo "the game is still running" >&2; exit 1; fi
-    wait "$pid" && rc=0 || rc=$?
-    echo "   the game ended with exit code $rc"
-    if [[ -s "$log" ]]; then echo "error output:" >&2; cat "$log" >&2; exit 1; fi
-    [[ $rc -eq 0 ]] || exit 1
-}
+start_session 1024x768
 
 step "start the game in the pictures' folder"
 (cd "$work/pictures" && exec "$game" 2>"$work/stderr.log") &
@@ -122,6 +68,25 @@ wait_gone "ファイル選択"
 sleep 0.3
 shot "$creation" 03-creation-chosen
 
+step "drop a picture onto each player's half (always as a copy): they swap pictures"
+did=$(drag_onto "$creation" 100 150 --files "$work/pictures/sunset.bmp")
+[[ "$did" == copy ]] || fail "the drop on player 1's half was answered '$did'"
+did=$(drag_onto "$creation" 340 150 --files "$work/pictures/forest.bmp")
+[[ "$did" == copy ]] || fail "the drop on player 2's half was answered '$did'"
+sleep 0.5
+[[ "$(path_box_text "$creation" 0)" == "$work/pictures/sunset.bmp" ]] || fail "player 1 did not get the dropped picture"
+[[ "$(path_box_text "$creation" 1)" == "$work/pictures/forest.bmp" ]] || fail "player 2 did not get the dropped picture"
+shot "$creation" 03b-creation-dropped
+
+step "drop text: refused with a message box, nothing changes"
+drag_onto "$creation" 100 150 --text "not a picture" >/dev/null
+refusal=$(wait_window "^エラー$")
+sleep 0.3
+shot "$refusal" 03c-drop-refused
+xdotool key Return
+wait_gone "^エラー$"
+[[ "$(path_box_text "$creation" 0)" == "$work/pictures/sunset.bmp" ]] || fail "the refused drop changed player 1's picture"
+
 step "player 1's status box"
 click "$creation" 100 246
 status=$(wait_window "^ステータス$")
@@ -147,7 +112,7 @@ for _ in $(seq 300); do
     import -window "$battle" -frame "$work/last-battle.png" 2>/dev/null && cp "$work/last-battle.png" "$shots/07-battle-decided.png"
     sleep 1
 done
-[[ -n "$fresh" ]] || { echo "no fresh creation window after the match" >&2; exit 1; }
+[[ -n "$fresh" ]] || fail "no fresh creation window after the match"
 echo "   screenshot 07-battle-decided.png (the last one before the window closed)"
 sleep 0.5
 shot "$fresh" 08-creation-fresh

@@ -8,8 +8,15 @@
 #   shot WINDOW NAME              screenshot with its frame into $shots/NAME.png
 #   ended_cleanly PID LOG         the game ended by itself, code 0, LOG empty
 #   fail MESSAGE                  says so and ends the run with status 1
+#   path_box_text WINDOW SLOT     the text of a player's path box on the
+#                                 creation window, copied out with xclip
+#   drag_onto WINDOW X Y WHAT...  drags from pw-drag-source (given WHAT, e.g.
+#                                 --files PATH) onto (X, Y) of a window's
+#                                 client area; prints what the drop did
+#                                 ("copy", "ignore", ...)
 #
-# The caller sets $work (a scratch folder, removed at the end) and $shots.
+# The caller sets $root (this source tree), $work (a scratch folder, removed
+# at the end), $shots and $build.
 
 pids=()
 cleanup() {
@@ -78,4 +85,67 @@ ended_cleanly() {
     echo "   the game ended with exit code $rc"
     if [[ -s "$log" ]]; then echo "error output:" >&2; cat "$log" >&2; exit 1; fi
     [[ $rc -eq 0 ]] || exit 1
+}
+
+# The absolute position of a window's client area, as "x y".
+client_origin() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'
+}
+
+drag_onto() {
+    local target=$1 x=$2 y=$3 out source source_pid sx sy tx ty i
+    shift 3
+    out="$work/drag-$RANDOM.out"
+    "$(find_drag_source)" "$@" >"$out" 2>/dev/null &
+    source_pid=$!
+    pids+=($source_pid)
+    source=$(wait_window "^pw-drag-source$")
+    sleep 0.3
+    read -r sx sy < <(client_origin "$source")
+    read -r tx ty < <(client_origin "$target")
+    sx=$((sx + 60)) sy=$((sy + 40)) tx=$((tx + x)) ty=$((ty + y))
+    xdotool mousemove "$sx" "$sy" mousedown 1
+    sleep 0.2
+    # In small steps, as a hand moves: the drag starts after a few pixels and
+    # the target follows the pointer.
+    for i in $(seq 1 12); do
+        xdotool mousemove $((sx + (tx - sx) * i / 12)) $((sy + (ty - sy) * i / 12))
+        sleep 0.1
+    done
+    # A little wiggle over the target, then time for it to answer before the
+    # button is let go.
+    xdotool mousemove $((tx + 2)) "$ty"
+    sleep 0.3
+    xdotool mousemove "$tx" "$ty"
+    sleep 0.7
+    xdotool mouseup 1
+    for _ in $(seq 50); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$source_pid" 2>/dev/null || true
+    cat "$out"
+}
+
+# pw-drag-source: $PW_DRAG_SOURCE, or the one in the build folder, or in any
+# build folder of this tree (an installed game has none beside it).
+find_drag_source() {
+    local candidate
+    for candidate in "${PW_DRAG_SOURCE:-}" "$build/pw-drag-source" "$root"/build*/pw-drag-source; do
+        if [[ -n "$candidate" && -x "$candidate" ]]; then
+            echo "$candidate"
+            return 0
+        fi
+    done
+    echo "no pw-drag-source: build it (scripts/build.sh) or set PW_DRAG_SOURCE" >&2
+    return 1
+}
+
+path_box_text() {
+    local text=""
+    click "$1" $((104 + 240 * $2)) 33
+    for _ in $(seq 10); do
+        xdotool key ctrl+a ctrl+c
+        sleep 0.3
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [[ -n "$text" ]] && break
+    done
+    echo "$text"
 }

@@ -10,11 +10,17 @@
 #   selection or clipboard (middle click, Ctrl+V, Shift+Insert) leaves the
 #   game running; pasted text arrives;
 # - the battle window's start button has the first focus (Space starts the
-#   match), and Alt+S after the start types nothing into the message box.
+#   match), and Alt+S after the start types nothing into the message box;
+# - the message box's right-click menu (a screenshot: Qt's texts in Japanese);
+# - the chooser opens centred on the creation window; typing the start of a
+#   folder's name in its folder list finds it and Enter opens it; a bare
+#   file name typed with blanks around it is found in the folder shown;
+# - with QT_SCALE_FACTOR=2 on an 800 × 600 screen the creation window, the
+#   chooser and the battle window keep their captions on the screen.
 #
 # Each game must end by itself with exit code 0 and nothing on its error
 # output. Needs Xvfb, openbox, xdotool, xclip and ImageMagick's import
-# (scripts/setup.sh installs them). Takes about a minute.
+# and x11-utils (scripts/setup.sh installs them). Takes about a minute.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -53,10 +59,40 @@ open_battle() {
 
 # The message box's whole text, copied out with Ctrl+A, Ctrl+C.
 log_text() {
+    local text=""
     click "$1" 200 190
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
+    for _ in $(seq 10); do
+        xdotool key ctrl+a ctrl+c
+        sleep 0.3
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [[ -n "$text" ]] && break
+    done
+    echo "$text"
+}
+
+# Twice the centre of a window's frame (client area and the frame extents
+# its window manager reports), as "x y".
+frame_centre2() {
+    local x y w h l r t b
+    read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+                                                /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    echo $((2 * x - l + r + w)) $((2 * y - t + b + h))
+}
+
+# A window's frame must lie on the screen when it fits, and its caption (the
+# frame's top-left corner) must be on it when it does not.
+on_screen() {
+    local x y w h l r t b sw sh fx fy fw fh
+    read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+                                                  /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    fx=$((x - l)) fy=$((y - t)) fw=$((w + l + r)) fh=$((h + t + b))
+    echo "   $2: frame ${fw}x${fh} at ($fx, $fy) on a ${sw}x${sh} screen"
+    ((fx >= 0 && fy >= 0)) || fail "$2: its caption is off the screen"
+    ((fw > sw || fx + fw <= sw)) || fail "$2: it fits the screen's width but sticks out"
+    ((fh > sh || fy + fh <= sh)) || fail "$2: it fits the screen's height but sticks out"
 }
 
 start_session 1024x768
@@ -81,6 +117,14 @@ text=$(log_text "$battle")
     || fail "pasted text missing from the message box: $text"
 shot "$battle" 21-battle-pasted
 
+step "the message box's right-click menu is in Japanese"
+click "$battle" 200 190 3
+sleep 0.5
+import -window root -crop 500x400+250+250 "$shots/24-battle-menu.png"
+echo "   screenshot 24-battle-menu.png"
+xdotool key Escape
+sleep 0.3
+
 step "Alt+S starts the match; a second Alt+S types nothing"
 xdotool key alt+s
 sleep 1
@@ -100,5 +144,75 @@ text=$(log_text "$battle")
 [[ "$text" == *ターン* ]] || fail "Space did not press the start button: $text"
 wmctrl -i -c "$battle"
 ended_cleanly "$game_pid" "$game_log"
+
+step "the chooser opens centred on the creation window"
+mkdir -p "$work/pictures/heroes"
+cp "$work/pictures/sunset.bmp" "$work/pictures/heroes/hero.bmp"
+start_game
+creation=$(wait_window "戦士作成モード")
+sleep 0.5
+click "$creation" 100 66
+chooser=$(wait_window "ファイル選択")
+sleep 0.5
+read -r cx cy < <(frame_centre2 "$creation")
+read -r dx dy < <(frame_centre2 "$chooser")
+echo "   frame centres: creation ($((cx / 2)), $((cy / 2))), chooser ($((dx / 2)), $((dy / 2)))"
+(( ${cx} - ${dx} <= 1 && ${dx} - ${cx} <= 1 && ${cy} - ${dy} <= 1 && ${dy} - ${cy} <= 1 )) \
+    || fail "the chooser is not centred on the creation window"
+shot "$chooser" 22-chooser-centred
+
+step "the folder list: typing a name finds the folder, Enter opens it"
+xdotool key Tab         # from the drive list to the folder list
+xdotool type --delay 80 her
+xdotool key Return
+sleep 0.3
+xdotool key Tab space   # the file list: its first file
+sleep 0.3
+xdotool key alt+o
+wait_gone "ファイル選択"
+chosen=$(path_box_text "$creation" 0)
+[[ "$chosen" == "$work/pictures/heroes/hero.bmp" ]] || fail "player 1 got '$chosen'"
+
+step "a bare name typed with blanks around it is found in the folder shown"
+click "$creation" 340 66
+chooser=$(wait_window "ファイル選択")
+sleep 0.5
+click "$chooser" 168 281
+xdotool key ctrl+a
+xdotool type --delay 40 "  hero.bmp "
+xdotool key alt+o
+wait_gone "ファイル選択"
+chosen=$(path_box_text "$creation" 1)
+[[ "$chosen" == "$work/pictures/heroes/hero.bmp" ]] || fail "player 2 got '$chosen'"
+click "$creation" 340 246       # its status box: the picture is found
+wait_window "^ステータス$" >/dev/null
+xdotool key Return
+wait_gone "^ステータス$"
+wmctrl -i -c "$creation"
+ended_cleanly "$game_pid" "$game_log"
+
+step "QT_SCALE_FACTOR=2 on an 800 × 600 screen: every window keeps its caption on the screen"
+stop_session
+start_session 800x600
+export QT_SCALE_FACTOR=2
+start_game sunset.bmp forest.bmp
+creation=$(wait_window "戦士作成モード")
+sleep 0.5
+on_screen "$creation" "the creation window"
+shot "$creation" 25-scaled-creation
+click "$creation" 200 132       # 「１Ｐ画像選択」, at twice its place
+chooser=$(wait_window "ファイル選択")
+sleep 0.5
+on_screen "$chooser" "the chooser"
+xdotool key alt+c
+wait_gone "ファイル選択"
+click "$creation" 448 300       # 「対戦開始」
+battle=$(wait_window "バトルモード")
+sleep 0.5
+on_screen "$battle" "the battle window"
+shot "$battle" 26-scaled-battle
+wmctrl -i -c "$battle"
+ended_cleanly "$game_pid" "$game_log"
+unset QT_SCALE_FACTOR
 
 echo "passed: screenshots in $shots"

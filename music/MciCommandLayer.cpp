@@ -22,8 +22,9 @@ struct Words {
     std::vector<bool> quoted;
 };
 
-// Splits at blanks; "..." is one word (blanks kept, quotes dropped). A quote
-// left open, or one glued to other characters, makes the command malformed.
+// Splits at blanks; "..." is one word (blanks kept, quotes dropped), in which
+// "" stands for one quote character. A quote left open, or one glued to
+// other characters, makes the command malformed.
 std::optional<Words> split(const std::string& command)
 {
     Words w;
@@ -34,12 +35,23 @@ std::optional<Words> split(const std::string& command)
             continue;
         }
         if (command[i] == '"') {
-            const std::size_t close = command.find('"', i + 1);
-            if (close == std::string::npos) return std::nullopt;
-            if (close + 1 < command.size() && !isBlank(command[close + 1])) return std::nullopt;
-            w.text.push_back(command.substr(i + 1, close - i - 1));
+            std::string word;
+            std::size_t at = i + 1;
+            for (;;) {
+                const std::size_t quote = command.find('"', at);
+                if (quote == std::string::npos) return std::nullopt;
+                word.append(command, at, quote - at);
+                if (quote + 1 < command.size() && command[quote + 1] == '"') {
+                    word += '"';
+                    at = quote + 2;
+                    continue;
+                }
+                if (quote + 1 < command.size() && !isBlank(command[quote + 1])) return std::nullopt;
+                i = quote + 1;
+                break;
+            }
+            w.text.push_back(std::move(word));
             w.quoted.push_back(true);
-            i = close + 1;
             continue;
         }
         std::size_t end = i;
@@ -86,7 +98,20 @@ MciCommandLayer::MciCommandLayer(MciLayerOptions options) : options_(std::move(o
     music::quietAudioLibraries();
 }
 
-MciCommandLayer::~MciCommandLayer() = default;
+MciCommandLayer::~MciCommandLayer()
+{
+    for (std::thread& t : retiring_) t.join();
+}
+
+// A closed piece is already silent; taking its synthesizer apart (the audio
+// thread, the sound font's samples, the memory handed back to the system)
+// takes tens of milliseconds, which the window thread need not wait for.
+void MciCommandLayer::retire(std::unique_ptr<music::SynthSession> session)
+{
+    for (std::thread& t : retiring_) t.join();  // long done, as a rule
+    retiring_.clear();
+    retiring_.emplace_back([s = std::move(session)]() mutable { s.reset(); });
+}
 
 std::size_t MciCommandLayer::openCount() const
 {
@@ -121,6 +146,8 @@ int MciCommandLayer::open(const std::vector<std::string>& words, const std::vect
     synth.audioDriver = options_.audioDriver;
     synth.audioDevice = options_.audioDevice;
     synth.sampleRate = options_.sampleRate;
+    synth.periodFrames = options_.periodFrames;
+    synth.periods = options_.periods;
     synth.loadInBackground = options_.loadInBackground;
     music::OpenFailure failure = music::OpenFailure::None;
     auto session = music::SynthSession::open(words[1], synth, failure);
@@ -150,16 +177,18 @@ int MciCommandLayer::send(const std::string& command, char* reply, int replyLeng
         music::SynthSession* s = find(w[1]);
         if (!s) return mci::kAliasNotOpen;
         if (w[3] != "0") return mci::kUnsupported;
-        return noReply(s->playFromStart() ? mci::kOk : mci::kSynthFailure);
+        if (s->playFromStart()) return noReply(mci::kOk);
+        return s->setUpFailure() == music::OpenFailure::NoAudioDevice ? mci::kNoAudioDevice : mci::kSynthFailure;
     }
     if (verb == "stop" || verb == "close") {
         if (w.size() != 2) return mci::kBadWord;
         const auto it = open_.find(lower(w[1]));
         if (it == open_.end()) return mci::kAliasNotOpen;
-        if (verb == "stop")
-            it->second->stop();
-        else
+        it->second->stop();
+        if (verb == "close") {
+            retire(std::move(it->second));
             open_.erase(it);
+        }
         return noReply(mci::kOk);
     }
     if (verb == "status") {

@@ -4,7 +4,9 @@
 // (keywords in any case, words separated by blanks):
 //
 //   open PATH type sequencer alias NAME     PATH may be in double quotes, and
-//                                           must be when it holds blanks
+//                                           must be when it holds blanks or
+//                                           quotes; inside quotes "" stands
+//                                           for one " of the path
 //   play NAME from 0                        start from the first tick
 //   stop NAME                               stop and silence
 //   close NAME                              stop and free the synthesizer
@@ -19,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pw {
@@ -42,12 +45,15 @@ inline constexpr int kNotMidiFile = 296;        // the file is not a standard MI
 struct MciLayerOptions {
     music::AudioBackend backend = music::AudioBackend::SystemDevice;
     std::vector<std::string> soundFontPaths = music::defaultSoundFontPaths();
-    std::string audioDriver;  // "" = FluidSynth's default driver and device
+    std::string audioDriver;  // "" = the sound server if one answers, else ALSA's default
     std::string audioDevice;
     double sampleRate = 44100.0;
-    // See SynthOptions: "open" returns before the sound font is read. A font
-    // that then fails to load leaves the alias open, "stopped" and silent,
-    // and "play" answers 272.
+    int periodFrames = 2048;  // see SynthOptions
+    int periods = 4;
+    // See SynthOptions: "open" returns before the audio output is opened and
+    // the sound font read. If either then fails the alias stays open,
+    // "stopped" and silent, and "play" answers 262 (no audio output) or 272
+    // (no sound font).
     bool loadInBackground = true;
 };
 
@@ -71,10 +77,12 @@ public:
 private:
     int open(const std::vector<std::string>& words, const std::vector<bool>& quoted);
     music::SynthSession* find(const std::string& alias);
+    void retire(std::unique_ptr<music::SynthSession> session);
 
     MciLayerOptions options_;
     mutable std::mutex mutex_;
     std::map<std::string, std::unique_ptr<music::SynthSession>> open_;  // by lower-case alias
+    std::vector<std::thread> retiring_;  // closed sessions being taken apart
 };
 
 // The game's process-wide layer, playing to the system's default output.

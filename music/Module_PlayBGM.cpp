@@ -29,8 +29,14 @@ void PlayBGM(const std::string& path)
     send("stop midifile ", nullptr, 0);
     send("close midifile", nullptr, 0);
     if (path.empty()) return;
-    // The path is quoted so that a program folder with blanks still opens.
-    send("open \"" + path + "\" type sequencer alias midifile", nullptr, 0);
+    // The path is quoted so that a program folder with blanks still opens; a
+    // quote character in it is written twice.
+    std::string quoted;
+    for (char c : path) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    send("open \"" + quoted + "\" type sequencer alias midifile", nullptr, 0);
     send("play midifile from 0", nullptr, 0);
 }
 

@@ -12,7 +12,8 @@ namespace pw {
 
 // Starts the MIDI file at path from its beginning, or with "" stops the music.
 // Sends "stop midifile ", "close midifile", then with a path
-// "open \"PATH\" type sequencer alias midifile" and "play midifile from 0".
+// "open \"PATH\" type sequencer alias midifile" (each " in PATH written as "")
+// and "play midifile from 0".
 void PlayBGM(const std::string& path);
 
 // The battle window's one-second check: restarts the piece once it has played

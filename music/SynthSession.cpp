@@ -1,11 +1,15 @@
 #include "SynthSession.h"
 
+#include "AudioOutput.h"
+
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #ifdef PW_HAVE_ALSA
 #include <alsa/asoundlib.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -132,25 +136,18 @@ std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const 
     // keeps reading a large General MIDI font to a few tens of milliseconds.
     fluid_settings_setint(s->settings_, "synth.dynamic-sample-loading", 1);
     fluid_settings_setnum(s->settings_, "synth.sample-rate", options.sampleRate);
-    if (!options.audioDriver.empty()
+    fluid_settings_setint(s->settings_, "audio.period-size", options.periodFrames);
+    fluid_settings_setint(s->settings_, "audio.periods", options.periods);
+    s->bufferFrames_ = options.periodFrames * options.periods;
+    s->offline_ = options.backend == AudioBackend::Offline;
+    s->audioDriver_ = options.audioDriver;
+    s->audioDevice_ = options.audioDevice;
+    if (!s->offline_ && !options.audioDriver.empty()
         && fluid_settings_setstr(s->settings_, "audio.driver", options.audioDriver.c_str()) != FLUID_OK) {
         failure = OpenFailure::NoAudioDevice;
         return nullptr;
     }
-    if (!options.audioDevice.empty()) {
-        char* driver = nullptr;
-        if (fluid_settings_dupstr(s->settings_, "audio.driver", &driver) == FLUID_OK && driver) {
-            const std::string key = std::string("audio.") + driver + ".device";
-            fluid_free(driver);
-            fluid_settings_setstr(s->settings_, key.c_str(), options.audioDevice.c_str());
-        }
-    }
 
-    s->synth_ = new_fluid_synth(s->settings_);
-    if (!s->synth_) {
-        failure = OpenFailure::SynthFailure;
-        return nullptr;
-    }
     // The font's file is picked now, so a machine without one fails the open;
     // reading it takes tens of milliseconds and happens off this thread.
     for (const std::string& font : options.soundFontPaths)
@@ -159,29 +156,12 @@ std::unique_ptr<SynthSession> SynthSession::open(const std::string& path, const 
         failure = OpenFailure::NoSoundFont;
         return nullptr;
     }
-
-    s->player_ = new_fluid_player(s->synth_);
-    if (!s->player_) {
-        failure = OpenFailure::SynthFailure;
-        return nullptr;
-    }
-    if (fluid_player_add(s->player_, path.c_str()) != FLUID_OK) {
-        failure = OpenFailure::NotMidiFile;
-        return nullptr;
-    }
-
-    if (options.backend == AudioBackend::SystemDevice) {
-        s->driver_ = new_fluid_audio_driver(s->settings_, s->synth_);
-        if (!s->driver_) {
-            failure = OpenFailure::NoAudioDevice;
-            return nullptr;
-        }
-    }
+    s->path_ = path;
 
     if (options.loadInBackground)
-        s->loader_ = std::thread([session = s.get()] { session->loadSoundFont(); });
-    else if (s->loadSoundFont(); s->font_ == Font::Failed) {
-        failure = OpenFailure::NoSoundFont;
+        s->loader_ = std::thread([session = s.get()] { session->setUp(); });
+    else if (s->setUp(); s->font_ == Font::Failed) {
+        failure = s->failure_;
         return nullptr;
     }
     return s;
@@ -198,6 +178,56 @@ SynthSession::~SynthSession()
     }
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
+    // The synthesizer's tens of megabytes (sound font samples, voices) were
+    // taken on the loader and audio threads, in malloc arenas of their own;
+    // freed, they would stay with the process until it ends. Hand them back.
+    malloc_trim(0);
+}
+
+bool SynthSession::openAudioOutput()
+{
+    if (audioDriver_.empty())
+        fluid_settings_setstr(settings_, "audio.driver", fluidSynthDriver(chooseAudioOutput()));
+    if (!audioDevice_.empty()) {
+        char* driver = nullptr;
+        if (fluid_settings_dupstr(settings_, "audio.driver", &driver) == FLUID_OK && driver) {
+            const std::string key = std::string("audio.") + driver + ".device";
+            fluid_free(driver);
+            fluid_settings_setstr(settings_, key.c_str(), audioDevice_.c_str());
+        }
+    }
+    // FluidSynth's PulseAudio driver asks the server for a buffer of one
+    // period: it gets the whole buffer, or a busy machine would starve the
+    // stream (the server then plays gaps of silence).
+    if (fluid_settings_str_equal(settings_, "audio.driver", "pulseaudio"))
+        fluid_settings_setint(settings_, "audio.period-size", bufferFrames_);
+    driver_ = new_fluid_audio_driver(settings_, synth_);
+    return driver_ != nullptr;
+}
+
+// Building the synthesizer (its voices, reverb and chorus) takes some
+// milliseconds, asking the sound server and opening the audio output some
+// more: all of it happens here, on the loader thread when there is one.
+void SynthSession::setUp()
+{
+    OpenFailure failed = OpenFailure::None;
+    synth_ = new_fluid_synth(settings_);
+    player_ = synth_ ? new_fluid_player(synth_) : nullptr;
+    if (!player_)
+        failed = OpenFailure::SynthFailure;
+    else if (fluid_player_add(player_, path_.c_str()) != FLUID_OK)
+        failed = OpenFailure::NotMidiFile;
+    else if (!offline_ && !openAudioOutput())
+        failed = OpenFailure::NoAudioDevice;
+    if (failed != OpenFailure::None) {
+        std::lock_guard lock(mutex_);
+        failure_ = failed;
+        font_ = Font::Failed;
+        pendingPlay_ = false;
+        fontSettled_.notify_all();
+        return;
+    }
+    loadSoundFont();
 }
 
 void SynthSession::loadSoundFont()
@@ -211,9 +241,16 @@ void SynthSession::loadSoundFont()
     }
     std::lock_guard lock(mutex_);
     font_ = loaded ? Font::Ready : Font::Failed;
+    if (!loaded) failure_ = OpenFailure::NoSoundFont;
     if (loaded && pendingPlay_) startFromTheTop();
     pendingPlay_ = false;
     fontSettled_.notify_all();
+}
+
+OpenFailure SynthSession::setUpFailure() const
+{
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 void SynthSession::startFromTheTop()
@@ -222,6 +259,9 @@ void SynthSession::startFromTheTop()
     fluid_synth_all_sounds_off(synth_, -1);
     fluid_player_seek(player_, 0);
     fluid_player_play(player_);
+    // The player takes the new position on its next tick, on the audio
+    // thread; until then it still stands where it was (perhaps at the end).
+    restartPending_ = true;
 }
 
 bool SynthSession::playFromStart()
@@ -244,6 +284,7 @@ void SynthSession::stop()
 {
     std::lock_guard lock(mutex_);
     pendingPlay_ = false;
+    if (font_ != Font::Ready) return;  // nothing has sounded yet
     fluid_player_stop(player_);
     fluid_synth_all_sounds_off(synth_, -1);
 }
@@ -252,7 +293,16 @@ bool SynthSession::playing() const
 {
     std::lock_guard lock(mutex_);
     if (font_ == Font::Loading) return pendingPlay_;
-    return fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
+    if (font_ == Font::Failed || fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return false;
+    // Once the last event has been played the piece is over, although the
+    // player goes on for a while to let the last notes and the reverberation
+    // die away: the loop should start again now, not after that tail.
+    // The length is known only once the player has read the file, which it
+    // does on its first tick.
+    const int position = fluid_player_get_current_tick(player_);
+    const bool beforeTheEnd = position < fluid_player_get_total_ticks(player_);
+    if (beforeTheEnd) restartPending_ = false;
+    return restartPending_ || beforeTheEnd;
 }
 
 bool SynthSession::waitUntilLoaded()
@@ -264,8 +314,13 @@ bool SynthSession::waitUntilLoaded()
 
 bool SynthSession::render(int frames, float* left, float* right)
 {
-    if (driver_ || frames < 0 || !left || !right) return false;
-    waitUntilLoaded();
+    if (!offline_ || frames < 0 || !left || !right) return false;
+    if (!waitUntilLoaded()) {
+        // Nothing to synthesise with: silence.
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        return true;
+    }
     return fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
 }
 

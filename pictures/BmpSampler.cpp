@@ -48,7 +48,7 @@ SampleOutcome refused(const std::string& path)
         if (auto fail = parseBmp(file, L))
             return *fail;
     }
-    return failure(PictureError::NotAPicture, "not a BMP, GIF, JPEG or ICO picture");
+    return failure(PictureError::NotAPicture, "not a picture of a kind the game reads (BMP, GIF, JPEG, ICO, PNG, WebP, TIFF, HEIC, AVIF)");
 }
 
 std::optional<SampleOutcome> bmpVerdict(const std::string& path)

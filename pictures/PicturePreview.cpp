@@ -1,7 +1,12 @@
 #include "PicturePreview.h"
 
+#include "HeifPreview.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
+#include "PictureSignature.h"
+#include "PngSampler.h"
+#include "TiffSampler.h"
+#include "WebpSampler.h"
 
 namespace pw {
 
@@ -10,11 +15,28 @@ QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOu
     // A pipe or a device named like a picture would block the reader.
     if (size.isEmpty() || !checkPictureFile(path).ok())
         return QImage();
+    // The newer kinds, told by their first bytes. Qt's readers allocate what
+    // a header states before decoding anything: past the game's limits, no
+    // preview.
+    const std::string format = picture::formatBySignature(path);
+    if (format == "heif")
+        return picture::decodeHeifPreview(path, size, kWindowBackground);
+    if ((format == "png" && picture::pngVerdict(path)) || (format == "webp" && picture::webpSizeVerdict(path))
+        || (format == "tiff" && picture::tiffSizeVerdict(path)))
+        return QImage();
+    SampleOutcome samples;
+    if (format == "png") {  // read row by row, the warrior's samples in the same pass
+        QImage image = picture::previewPng(path, size, kWindowBackground, &samples);
+        if (sample && !image.isNull() && samples.sample.width > 0)
+            *sample = std::move(samples);
+        return image;
+    }
+    if (!format.empty())
+        return picture::previewWithQt(path, size, kWindowBackground);
     const std::string kind = picture::detectFormat(path);
     if (kind == "bmp")
         return picture::previewBmp(path, size, kWindowBackground);
     // GIF and JPEG read the warrior's samples in the same pass.
-    SampleOutcome samples;
     const auto handOver = [&](QImage image) {
         if (sample)
             *sample = std::move(samples);

@@ -14,7 +14,7 @@ enum class PictureError {
     NotFound,      // no such file
     NotAFile,      // a folder, a pipe, a device...
     Unreadable,    // no permission or an I/O error
-    NotAPicture,   // content is no BMP, GIF, JPEG or ICO
+    NotAPicture,   // content is no picture of a kind the game reads
     Truncated,     // the file ends before the picture does
     Corrupt,       // a picture whose data cannot be decoded
     TooLarge,      // more pixels than the game accepts

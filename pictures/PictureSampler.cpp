@@ -1,6 +1,11 @@
 #include "PictureSampler.h"
 
 #include "PictureReaders.h"
+#include "PictureSignature.h"
+#include "HeifSampler.h"
+#include "PngSampler.h"
+#include "TiffSampler.h"
+#include "WebpSampler.h"
 
 namespace pw {
 
@@ -13,7 +18,17 @@ SampleOutcome samplePicture(const std::string& path, Rgb background)
     if (!out.ok())
         return out;
 
-    const std::string format = picture::detectFormat(path);
+    std::string format = picture::formatBySignature(path);
+    if (format == "png")
+        return picture::samplePng(path, background);
+    if (format == "webp")
+        return picture::sampleWebp(path, background);
+    if (format == "heif")
+        return picture::sampleHeif(path, background);
+    if (format == "tiff")
+        return picture::sampleTiff(path, background);
+    if (format.empty())
+        format = picture::detectFormat(path);
     if (format == "bmp")
         return picture::sampleBmp(path, background);
     if (format == "jpeg")

@@ -1,6 +1,11 @@
 #include "PictureSampler.h"
 
 #include "PictureReaders.h"
+#include "PictureSignature.h"
+#include "HeifSampler.h"
+#include "PngSampler.h"
+#include "TiffSampler.h"
+#include "WebpSampler.h"
 
 #include <QFile>
 #include <QImage>
@@ -50,7 +55,17 @@ SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
     if (!out.ok())
         return out;
 
-    const std::string format = picture::detectFormat(path);
+    std::string format = picture::formatBySignature(path);
+    if (format == "heif")  // Qt has no reader: the format's own library decodes it whole
+        return picture::sampleHeifFullDecode(path, background);
+    if (format == "png" || format == "webp" || format == "tiff") {
+        if (auto verdict = format == "png"    ? picture::pngVerdict(path)
+                           : format == "webp" ? picture::webpVerdict(path)
+                                              : picture::tiffVerdict(path))
+            return *verdict;
+        return picture::sampleWithQt(path, background);
+    }
+    format = picture::detectFormat(path);
     if (format != "bmp" && format != "gif" && format != "jpeg" && format != "ico" && format != "cur")
         return picture::refused(path);
     if (format == "bmp") {

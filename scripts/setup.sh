@@ -7,7 +7,9 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev
-  libjpeg62-turbo-dev libgif-dev
+  libpulse-dev libcanberra-dev libcanberra-pulse sound-theme-freedesktop
+  pulseaudio pulseaudio-utils libasound2-plugins
+  libjpeg62-turbo-dev libgif-dev libpng-dev libwebp-dev libheif-dev libtiff-dev qt6-image-formats-plugins
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils xclip imagemagick openbox wmctrl

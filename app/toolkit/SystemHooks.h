@@ -6,7 +6,10 @@
 
 namespace pw {
 
-// Sounds the system beep (QApplication::beep unless a handler is set).
+// Sounds the beep of a hit, unless a handler is set: the desktop sound
+// theme's bell (music/DesktopBell.h), started on a thread of its own so the
+// window thread never waits; the X bell (QApplication::beep) only when no
+// sound can be played.
 void systemBeep();
 // Ends the whole program: leaves every running event loop with exit code 0
 // (QCoreApplication::exit), unless a handler is set.

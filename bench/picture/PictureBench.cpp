@@ -5,6 +5,7 @@
 // folder to regenerate).
 
 #include "DeriveWarrior.h"
+#include "HeifSampler.h"
 #include "PictureReaders.h"
 #include "PictureReadings.h"
 
@@ -28,6 +29,10 @@ extern "C" {
 #include <jpeglib.h>
 }
 #include <gif_lib.h>
+#include <libheif/heif.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/encode.h>
 
 namespace fs = std::filesystem;
 
@@ -137,10 +142,90 @@ void writeGif(const fs::path& path, int width, int height)
     GifFreeMapObject(map);
 }
 
+// A photo saved as PNG with libpng's default filters and compression.
+void writePng(const fs::path& path, int width, int height)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    std::uint32_t seed = 4;
+    for (int y = 0; y < height; ++y) {
+        photoRow(width, height, y, seed, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
+// A photo saved as WebP by libwebp at quality 80.
+void writeWebp(const fs::path& path, int width, int height)
+{
+    std::vector<unsigned char> rgb(std::size_t(width) * std::size_t(height) * 3);
+    std::uint32_t seed = 5;
+    for (int y = 0; y < height; ++y)
+        photoRow(width, height, y, seed, rgb.data() + std::size_t(y) * std::size_t(width) * 3);
+    std::uint8_t* out = nullptr;
+    const std::size_t size = WebPEncodeRGB(rgb.data(), width, height, width * 3, 80, &out);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out), std::streamsize(size));
+    WebPFree(out);
+}
+
+// A scan saved as an LZW-compressed TIFF in strips of 16 rows.
+void writeTiff(const fs::path& path, int width, int height)
+{
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(8));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(3));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, std::uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_LZW));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::uint32_t(16));
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    std::uint32_t seed = 6;
+    for (int y = 0; y < height; ++y) {
+        photoRow(width, height, y, seed, row.data());
+        TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0);
+    }
+    TIFFClose(t);
+}
+
+// A phone-sized photo saved as HEIC by libheif's x265 encoder.
+void writeHeic(const fs::path& path, int width, int height)
+{
+    heif_context* ctx = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder);
+    heif_encoder_set_lossy_quality(encoder, 80);
+    heif_encoder_set_parameter(encoder, "preset", "fast");
+    heif_image* image = nullptr;
+    heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, width, height, 8);
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < height; ++y)
+        photoRow(width, height, y, seed, plane + std::size_t(y) * std::size_t(stride));
+    heif_context_encode_image(ctx, image, encoder, nullptr, nullptr);
+    heif_context_write_to_file(ctx, path.c_str());
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(ctx);
+}
+
 struct Picture {
     std::string name;
     fs::path path;
     void (*make)(const fs::path&);
+    // The full decode it is held against: Qt's reader, or the format's own
+    // library where Qt has none.
+    pw::SampleOutcome (*reference)(const std::string&, pw::Rgb) = pw::picture::sampleWithQt;
 };
 
 fs::path pictureDir()
@@ -165,6 +250,12 @@ std::vector<Picture> pictures()
         // one far past it, refused at once (968 MB; it froze the windows).
         {"JPEG 81 MP progressive 4:2:0", dir / "81mp-prog.jpg", [](const fs::path& p) { writeJpeg(p, 9000, 9000, 2, 2, true); }},
         {"JPEG 484 MP progressive grey", dir / "484mp-prog-grey.jpg", [](const fs::path& p) { writeJpeg(p, 22000, 22000, 1, 1, true, 1); }},
+        {"PNG 24 MP", dir / "24mp.png", [](const fs::path& p) { writePng(p, 6000, 4000); }},
+        {"PNG 100 MP", dir / "100mp.png", [](const fs::path& p) { writePng(p, 12500, 8000); }},
+        {"WebP 24 MP lossy", dir / "24mp.webp", [](const fs::path& p) { writeWebp(p, 6000, 4000); }},
+        {"TIFF 24 MP LZW strips", dir / "24mp.tif", [](const fs::path& p) { writeTiff(p, 6000, 4000); }},
+        {"HEIC 12 MP", dir / "12mp.heic", [](const fs::path& p) { writeHeic(p, 4000, 3000); },
+         pw::picture::sampleHeifFullDecode},
     };
 }
 
@@ -255,9 +346,9 @@ int main(int argc, char** argv)
             Row& r = g_rows[p.name];
             measure(s, [&] { return pw::DeriveWarrior(p.path.string()).ok(); }, r.fastMs, r.fastPeakMb, r.fastReadKb, r.fastOk);
         })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("QtFullDecode/" + p.name).c_str(), [p](benchmark::State& s) {
+        benchmark::RegisterBenchmark(("FullDecode/" + p.name).c_str(), [p](benchmark::State& s) {
             Row& r = g_rows[p.name];
-            measure(s, [&] { return pw::picture::sampleWithQt(p.path.string(), pw::kWindowBackground).ok(); }, r.qtMs,
+            measure(s, [&] { return p.reference(p.path.string(), pw::kWindowBackground).ok(); }, r.qtMs,
                     r.qtPeakMb, r.qtReadKb, r.qtOk);
         })->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
@@ -295,7 +386,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n| picture | DeriveWarrior ms | Qt full decode ms | time ratio | peak MB (derive / Qt) | file read KB (derive / Qt) | warrior (derive / Qt) |\n");
+    std::printf("\n| picture | DeriveWarrior ms | full decode ms | time ratio | peak MB (derive / Qt) | file read KB (derive / Qt) | warrior (derive / Qt) |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---|\n");
     for (const std::string& name : g_order) {
         const Row& r = g_rows[name];

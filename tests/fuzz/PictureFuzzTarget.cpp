@@ -73,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const pw::SampleOutcome fast = pw::samplePicture(path, background);
     if (fast.ok() && (fast.sample.width < 1 || fast.sample.height < 1))
         std::abort();
+    // A picture refused as too large is not sized by Qt, whose readers may
+    // allocate the whole picture just to answer (an animated WebP's canvas).
     const bool compare = fast.ok() ? (long long)fast.sample.width * fast.sample.height <= kCompareLimit
-                                   : smallEnoughToCompare(path);
+                                   : fast.error != pw::PictureError::TooLarge && smallEnoughToCompare(path);
     if (compare) {
         const pw::SampleOutcome full = pw::samplePictureFullDecode(path, background);
         if (fast.ok() != full.ok())

@@ -42,13 +42,13 @@ protected:
         return peak(left, right);
     }
 
-    // Renders in quarter seconds until the piece reports "stopped"; the time
-    // it took, or a negative number when it still plays after limit seconds.
-    double renderUntilStopped(const std::string& alias, double limit)
+    // Renders in steps until the piece reports "stopped"; the time it took,
+    // or a negative number when it still plays after limit seconds.
+    double renderUntilStopped(const std::string& alias, double limit, double step = 0.25)
     {
-        for (double t = 0; t < limit; t += 0.25) {
-            if (status(alias) == "stopped") return t;
-            renderPeak(alias, 0.25);
+        for (int i = 0; i * step < limit; ++i) {
+            if (status(alias) == "stopped") return i * step;
+            renderPeak(alias, step);
         }
         return -1;
     }
@@ -103,8 +103,10 @@ TEST_F(OfflineMusic, APieceThatPlayedToItsEndReportsStoppedAndStartsAgainFromZer
     ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
     EXPECT_GT(renderPeak("midifile", 0.25), kAudible);
 
-    const double endedAfter = renderUntilStopped("midifile", 10.0);
-    ASSERT_GE(endedAfter, 1.5) << "the two-second piece never reported its end";
+    // A quarter second of it has played: the end comes 1.75 s later.
+    const double endedAfter = renderUntilStopped("midifile", 10.0, 0.05);
+    ASSERT_GE(endedAfter, 1.7) << "the two-second piece never reported its end";
+    EXPECT_LE(endedAfter, 1.8);
     EXPECT_LT(renderPeak("midifile", 0.5), kSilent);
 
     // Only the note at the very beginning sounds, so sound now proves that
@@ -113,6 +115,27 @@ TEST_F(OfflineMusic, APieceThatPlayedToItsEndReportsStoppedAndStartsAgainFromZer
     EXPECT_EQ("playing", status("midifile"));
     EXPECT_GT(renderPeak("midifile", 0.25), kAudible);
     EXPECT_GE(renderUntilStopped("midifile", 10.0), 1.5);
+}
+
+// The answer follows the player's position: "stopped" as soon as the last
+// event has played, while the last chord still rings, so the one-second
+// check starts the loop again without waiting for the tail.
+TEST_F(OfflineMusic, TheEndComesWithTheLastEventNotWithTheSilenceAfterIt)
+{
+    const std::string piece = scratch.write("chord.mid", testing::pieceEndingOnAChord());
+    ASSERT_EQ(mci::kOk, layer.send(openCommand(piece), nullptr, 0));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+        EXPECT_EQ("playing", status("midifile")) << round;  // before the player has taken a step
+        const double endedAfter = renderUntilStopped("midifile", 6.0, 0.02);
+        EXPECT_GE(endedAfter, 1.98) << round;
+        EXPECT_LE(endedAfter, 2.04) << round;
+        EXPECT_GT(renderPeak("midifile", 0.05), kAudible) << round;  // the chord's release
+        EXPECT_EQ("stopped", status("midifile")) << round;
+    }
+    // Stopped by hand at the very end: still "stopped", and silent at once.
+    ASSERT_EQ(mci::kOk, layer.send("stop midifile ", nullptr, 0));
+    EXPECT_EQ("stopped", status("midifile"));
 }
 
 TEST_F(OfflineMusic, SeveralAliasesPlayAndCloseIndependently)
@@ -193,6 +216,36 @@ TEST_F(OfflineMusic, BadCommandsAreRefusedAndChangeNothing)
     EXPECT_EQ(mci::kOk, layer.send(openCommand(blanks), nullptr, 0));
     EXPECT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
     EXPECT_GT(renderPeak("midifile", 2.0), kAudible);
+}
+
+// Inside quotes "" is one quote character of the path, wherever it stands.
+TEST_F(OfflineMusic, QuotesInAPathAreWrittenTwice)
+{
+    const std::vector<std::uint8_t> piece = testing::shortPiece();
+    struct Case {
+        std::string name;     // the file's real name
+        std::string written;  // how it stands between the quotes
+    };
+    const Case cases[] = {
+        {"say \"hi\".mid", "say \"\"hi\"\".mid"},
+        {"\"", "\"\""},
+        {"\"\"\"lead.mid", "\"\"\"\"\"\"lead.mid"},
+        {"tail.mid\"", "tail.mid\"\""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch.write(c.name, piece);
+        const std::string folder = path.substr(0, path.size() - c.name.size());
+        const std::string open = "open \"" + folder + c.written + "\" type sequencer alias midifile";
+        ASSERT_EQ(mci::kOk, layer.send(open, nullptr, 0)) << open;
+        ASSERT_EQ(mci::kOk, layer.send("play midifile from 0", nullptr, 0));
+        EXPECT_GT(renderPeak("midifile", 0.25), kAudible) << c.name;
+        ASSERT_EQ(mci::kOk, layer.send("close midifile", nullptr, 0));
+    }
+    // A lone quote inside is still a quote left open or glued to a word.
+    const std::string lone = "open \"" + scratch.path("say \"hi.mid") + "\" type sequencer alias midifile";
+    EXPECT_EQ(mci::kBadWord, layer.send(lone, nullptr, 0));
+    EXPECT_EQ(mci::kFileNotFound, layer.send("open \"\" type sequencer alias midifile", nullptr, 0));  // empty
+    EXPECT_EQ(0u, layer.openCount());
 }
 
 TEST_F(OfflineMusic, TheReplyIsCutToItsBuffer)
@@ -276,15 +329,38 @@ TEST(MusicSetUp, MissingSoundFontOrAudioDeviceFailsTheOpenCleanly)
         EXPECT_GT(peak(left, right), kAudible) << background;
     }
 
-    // An audio device that no machine has; a driver FluidSynth does not know.
+    // An audio device that no machine has, a driver FluidSynth does not know:
+    // found out by the open itself in the foreground; in the background the
+    // piece stays open, stopped and silent, and play says why. Not a word on
+    // the terminal either way.
     for (const auto& [driver, device] : {std::pair<std::string, std::string>{"alsa", "pw_no_such_device"},
                                          {"no_such_driver", ""}}) {
         MciLayerOptions o;
         o.audioDriver = driver;
         o.audioDevice = device;
+        o.loadInBackground = false;
         MciCommandLayer toDevice(o);
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(mci::kNoAudioDevice, toDevice.send(open, nullptr, 0)) << driver;
         EXPECT_EQ(mci::kAliasNotOpen, toDevice.send("status midifile mode", nullptr, 0));
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr()) << driver;
+    }
+    {
+        music::SynthOptions o;
+        o.soundFontPaths = {goodFont};
+        o.audioDriver = "alsa";
+        o.audioDevice = "pw_no_such_device";
+        music::OpenFailure failure = music::OpenFailure::SynthFailure;
+        ::testing::internal::CaptureStderr();
+        auto session = music::SynthSession::open(testing::sourceMusicFile(), o, failure);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(music::OpenFailure::None, failure);
+        EXPECT_FALSE(session->waitUntilLoaded());
+        EXPECT_EQ(music::OpenFailure::NoAudioDevice, session->setUpFailure());
+        EXPECT_FALSE(session->playFromStart());
+        EXPECT_FALSE(session->playing());
+        session.reset();
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
     }
 }
 

@@ -65,6 +65,19 @@ inline std::vector<std::uint8_t> shortPiece()
     return midi::encodeFile(1, 480, {t});
 }
 
+// A piece two seconds long (120 beats a minute) that ends on a held note:
+// an organ chord from its second beat right up to its last tick, so sound
+// rings on after the end while the organ's release dies away.
+inline std::vector<std::uint8_t> pieceEndingOnAChord()
+{
+    midi::Track t;
+    t.tempo(0, 500000);
+    t.program(0, 0, 19);  // church organ: a loud, slow release
+    for (int key : {60, 64, 67}) t.note(480, 3 * 480, 0, key, 110);
+    t.endAt(4 * 480);
+    return midi::encodeFile(1, 480, {t});
+}
+
 inline float peak(const std::vector<float>& left, const std::vector<float>& right)
 {
     float p = 0.0f;

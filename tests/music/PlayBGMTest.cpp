@@ -57,6 +57,12 @@ TEST_F(RecordedMusic, PlayBGMClosesWhatWasOpenThenOpensTheQuotedPathAndPlays)
     sent.clear();
     PlayBGM("");
     EXPECT_EQ((std::vector<Sent>{{"stop midifile ", "<null>", 0}, {"close midifile", "<null>", 0}}), sent);
+
+    // A quote in the path is written twice; everything else stays as it was.
+    sent.clear();
+    PlayBGM("/srv/the \"best\" games/F_Wind.mid");
+    ASSERT_EQ(4u, sent.size());
+    EXPECT_EQ("open \"/srv/the \"\"best\"\" games/F_Wind.mid\" type sequencer alias midifile", sent[2].command);
 }
 
 TEST_F(RecordedMusic, TheCheckRestartsOnlyAPieceThatHasStopped)
@@ -143,6 +149,17 @@ TEST_F(LoopedMusic, AGameFolderWithBlanksStillGetsItsMusic)
     EXPECT_GT(render(2.0), 0.01f);
     PlayBGM(inFolderWithBlanks);  // a second match: the first device is closed first
     EXPECT_EQ(1u, layer->openCount());
+}
+
+TEST_F(LoopedMusic, AGameFolderWithQuotesStillGetsItsMusic)
+{
+    const std::string folder = scratch.path("say \"fight\" \"");
+    std::filesystem::create_directories(folder);
+    const std::string music = folder + "/F_Wind.mid";
+    std::filesystem::copy_file(testing::sourceMusicFile(), music);
+    PlayBGM(music);
+    EXPECT_EQ("playing", mode());
+    EXPECT_GT(render(2.0), 0.01f);
 }
 
 TEST(RealMusicLayer, AMissingMusicFileLeavesTheMatchSilentAndTheCheckIdle)

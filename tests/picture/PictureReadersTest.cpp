@@ -498,9 +498,10 @@ TEST(HostileFiles, ThingsThatAreNoPictureFile)
     writeFile(text, Bytes{'h', 'e', 'l', 'l', 'o'});
     EXPECT_EQ(pw::samplePicture(text, kOddBackground).error, PictureError::NotAPicture);
 
-    const auto png = dir.file("png.gif");
-    writeFile(png, qtWritten(Pattern{4, 4, 1}, "png", -1, int(QImage::Format_RGB32)));
-    EXPECT_EQ(pw::samplePicture(png, kOddBackground).error, PictureError::NotAPicture);
+    // A picture Qt reads, of a kind the game does not.
+    const auto ppm = dir.file("ppm.gif");
+    writeFile(ppm, qtWritten(Pattern{4, 4, 1}, "ppm", -1, int(QImage::Format_RGB32)));
+    EXPECT_EQ(pw::samplePicture(ppm, kOddBackground).error, PictureError::NotAPicture);
 
     if (::geteuid() != 0) {  // the superuser reads everything
         const auto locked = dir.file("locked.bmp");

@@ -1,0 +1,166 @@
+#include "HeifDecoder.h"
+
+#include "PictureReaders.h"
+#include "WholeDecodeLimits.h"
+
+
+#include <libheif/heif.h>
+
+namespace pw::picture {
+
+// libheif reads the file through the game's own file, which never blocks.
+struct HeifPicture::Source {
+    explicit Source(const std::string& path) : file(path) {}
+    PictureFile file;
+    std::int64_t position = 0;
+};
+
+namespace {
+
+std::int64_t sourcePosition(void* user) { return static_cast<HeifPicture::Source*>(user)->position; }
+
+int sourceRead(void* data, size_t size, void* user)
+{
+    auto* s = static_cast<HeifPicture::Source*>(user);
+    if (size == 0)
+        return 0;
+    if (!s->file.readAt(s->position, data, size))
+        return 1;
+    s->position += std::int64_t(size);
+    return 0;
+}
+
+int sourceSeek(std::int64_t position, void* user)
+{
+    auto* s = static_cast<HeifPicture::Source*>(user);
+    if (position < 0 || position > s->file.size())
+        return 1;
+    s->position = position;
+    return 0;
+}
+
+heif_reader_grow_status sourceGrow(std::int64_t target, void* user)
+{
+    return target > static_cast<HeifPicture::Source*>(user)->file.size() ? heif_reader_grow_status_size_beyond_eof
+                                                                        : heif_reader_grow_status_size_reached;
+}
+
+const heif_reader kReader = {1, sourcePosition, sourceRead, sourceSeek, sourceGrow};
+
+SampleOutcome heifFailure(const heif_error& e)
+{
+    const std::string what = std::string("HEIF/AVIF ") + (e.message ? e.message : "error");
+    if (e.subcode == heif_suberror_End_of_data)
+        return failure(PictureError::Truncated, what + " (cut short)");
+    if (e.subcode == heif_suberror_Security_limit_exceeded || e.code == heif_error_Memory_allocation_error)
+        return failure(PictureError::TooLarge, what);
+    if (e.code == heif_error_Unsupported_filetype)
+        return failure(PictureError::NotAPicture, what);
+    return failure(PictureError::Corrupt, what);
+}
+
+}  // namespace
+
+HeifPicture::HeifPicture(const std::string& path, bool limited) : source_(std::make_unique<Source>(path)), limited_(limited)
+{
+    if (!source_->file.isOpen()) {
+        failed_ = failure(PictureError::Unreadable, "cannot open the file");
+        return;
+    }
+    context_ = heif_context_alloc();
+    if (limited_) {
+        if (source_->file.size() > kMaxWholeDecodeFileBytes) {
+            failed_ = failure(PictureError::TooLarge, "HEIF/AVIF file of more than 1 GiB");
+            return;
+        }
+    }
+    // The tiles of a grid are decoded one after another: libheif's threads
+    // now and then leave a tile's edge different from run to run.
+    heif_context_set_max_decoding_threads(context_, 0);
+    heif_error e = limited_ ? heif_context_read_from_reader(context_, &kReader, source_.get(), nullptr)
+                            : heif_context_read_from_file(context_, path.c_str(), nullptr);
+    if (e.code == heif_error_Ok)
+        e = heif_context_get_primary_image_handle(context_, &handle_);
+    if (e.code != heif_error_Ok) {
+        failed_ = heifFailure(e);
+        return;
+    }
+    // The size the file states is checked in both modes: it is the game's
+    // verdict, shared with the reference decode.
+    if (std::int64_t(width()) * height() > kMaxWholeDecodePixels)
+        failed_ = failure(PictureError::TooLarge, "HEIF/AVIF of more than 200 million pixels");
+}
+
+HeifPicture::~HeifPicture()
+{
+    if (handle_)
+        heif_image_handle_release(handle_);
+    if (context_)
+        heif_context_free(context_);
+}
+
+int HeifPicture::width() const { return handle_ ? heif_image_handle_get_ispe_width(handle_) : 0; }
+int HeifPicture::height() const { return handle_ ? heif_image_handle_get_ispe_height(handle_) : 0; }
+
+std::optional<SampleOutcome> HeifPicture::decode(HeifPixels& out, int thumbnailAtLeastWidth, int thumbnailAtLeastHeight)
+{
+    if (failed_)
+        return failed_;
+    heif_image_handle* handle = handle_;
+    heif_image_handle* thumbnail = nullptr;
+    if (thumbnailAtLeastWidth > 0) {
+        heif_item_id ids[4];
+        const int n = heif_image_handle_get_list_of_thumbnail_IDs(handle_, ids, 4);
+        for (int i = 0; i < n && !thumbnail; ++i) {
+            heif_image_handle* t = nullptr;
+            if (heif_image_handle_get_thumbnail(handle_, ids[i], &t).code != heif_error_Ok)
+                continue;
+            if (heif_image_handle_get_ispe_width(t) >= thumbnailAtLeastWidth
+                && heif_image_handle_get_ispe_height(t) >= thumbnailAtLeastHeight)
+                thumbnail = t;
+            else
+                heif_image_handle_release(t);
+        }
+        if (thumbnail)
+            handle = thumbnail;
+    }
+    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    heif_decoding_options* options = heif_decoding_options_alloc();
+    options->ignore_transformations = 1;
+    options->convert_hdr_to_8bit = 1;
+    options->strict_decoding = 1;
+    heif_image* image = nullptr;
+    const heif_error e = heif_decode_image(handle, &image, heif_colorspace_RGB,
+                                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options);
+    heif_decoding_options_free(options);
+    if (thumbnail)
+        heif_image_handle_release(thumbnail);
+    if (e.code != heif_error_Ok) {
+        if (image)
+            heif_image_release(image);
+        return heifFailure(e);
+    }
+    out.image_ = image;
+    out.channels_ = alpha ? 4 : 3;
+    out.plane_ = heif_image_get_plane_readonly(image, heif_channel_interleaved, &out.stride_);
+    out.width_ = heif_image_get_width(image, heif_channel_interleaved);
+    out.height_ = heif_image_get_height(image, heif_channel_interleaved);
+    if (!out.plane_ || out.width_ < 1 || out.height_ < 1)
+        return failure(PictureError::Corrupt, "HEIF/AVIF picture without pixels");
+    return std::nullopt;
+}
+
+HeifPixels::~HeifPixels()
+{
+    if (image_)
+        heif_image_release(image_);
+}
+
+std::uint32_t HeifPixels::argb(int x, int y) const
+{
+    const std::uint8_t* p = plane_ + std::size_t(y) * std::size_t(stride_) + std::size_t(x) * std::size_t(channels_);
+    const std::uint32_t a = channels_ == 4 ? p[3] : 255;
+    return a << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+}
+
+}  // namespace pw::picture

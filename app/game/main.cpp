@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLoggingCategory>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <cstdio>
@@ -62,6 +63,11 @@ int main(int argc, char* argv[])
     pw::loadQtJapaneseTexts(app);
     QApplication::setWindowIcon(pw::gameIcon());
     pw::applyGameLook(app);
+    // The style keeps what it drew of buttons and lists in Qt's pixmap cache,
+    // keyed by palette among others; every new window brings new palettes,
+    // so without a smaller limit the cache grew by most of a megabyte each
+    // match, up to its default 10 MB.
+    QPixmapCache::setCacheLimit(1024);  // KB
     // A damaged picture gets the game's own message box; the picture readers'
     // warnings about it would only clutter the terminal.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));

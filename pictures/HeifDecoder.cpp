@@ -6,6 +6,8 @@
 
 #include <libheif/heif.h>
 
+#include <mutex>
+
 namespace pw::picture {
 
 // libheif reads the file through the game's own file, which never blocks.
@@ -67,6 +69,11 @@ HeifPicture::HeifPicture(const std::string& path, bool limited) : source_(std::m
         failed_ = failure(PictureError::Unreadable, "cannot open the file");
         return;
     }
+    // libheif sets up its colour conversions and decoder plugins in
+    // heif_init; left to the first decode, two threads reading pictures at
+    // once (a league) could both set them up at the same time.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { heif_init(nullptr); });
     context_ = heif_context_alloc();
     if (limited_) {
         if (source_->file.size() > kMaxWholeDecodeFileBytes) {

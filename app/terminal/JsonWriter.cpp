@@ -130,7 +130,7 @@ void JsonWriter::value(double number, int decimals)
             s.pop_back();
     }
     if (s == "-0")
-        s = "0";
+        s.erase(0, 1);  // no negative zero
     out_ << s;
 }
 

@@ -35,7 +35,7 @@ work=$(mktemp -d)
 source "$root/tools/e2e/session.sh"
 find_drag_source >/dev/null || exit 2
 
-mkdir -p "$work/pictures"
+mkdir -p "$work/pictures" "$work/drops"
 python3 "$root/tools/e2e/make_pictures.py" "$work/pictures"
 start_session 1024x768
 
@@ -69,12 +69,20 @@ sleep 0.3
 shot "$creation" 03-creation-chosen
 
 step "drop a picture onto each player's half (always as a copy): they swap pictures"
-did=$(drag_onto "$creation" 100 150 --files "$work/pictures/sunset.bmp")
+# Player 1 gets the sunset as a PNG when the game reads PNG pictures (the
+# terminal tool beside it says so), else as the BMP.
+dropped="$work/pictures/sunset.bmp"
+convert "$work/pictures/sunset.bmp" "$work/drops/sunset.png" 2>/dev/null || true
+if [[ -f "$work/drops/sunset.png" ]] && "$(dirname "$game")/warrior" status "$work/drops/sunset.png" >/dev/null 2>&1; then
+    dropped="$work/drops/sunset.png"
+fi
+echo "   player 1 gets $(basename "$dropped")"
+did=$(drag_onto "$creation" 100 150 --files "$dropped")
 [[ "$did" == copy ]] || fail "the drop on player 1's half was answered '$did'"
 did=$(drag_onto "$creation" 340 150 --files "$work/pictures/forest.bmp")
 [[ "$did" == copy ]] || fail "the drop on player 2's half was answered '$did'"
 sleep 0.5
-[[ "$(path_box_text "$creation" 0)" == "$work/pictures/sunset.bmp" ]] || fail "player 1 did not get the dropped picture"
+[[ "$(path_box_text "$creation" 0)" == "$dropped" ]] || fail "player 1 did not get the dropped picture"
 [[ "$(path_box_text "$creation" 1)" == "$work/pictures/forest.bmp" ]] || fail "player 2 did not get the dropped picture"
 shot "$creation" 03b-creation-dropped
 
@@ -85,7 +93,7 @@ sleep 0.3
 shot "$refusal" 03c-drop-refused
 xdotool key Return
 wait_gone "^エラー$"
-[[ "$(path_box_text "$creation" 0)" == "$work/pictures/sunset.bmp" ]] || fail "the refused drop changed player 1's picture"
+[[ "$(path_box_text "$creation" 0)" == "$dropped" ]] || fail "the refused drop changed player 1's picture"
 
 step "player 1's status box"
 click "$creation" 100 246

@@ -117,7 +117,7 @@ fresh=""
 for _ in $(seq 300); do
     fresh=$(xdotool search --onlyvisible --name "戦士作成モード" 2>/dev/null | head -1 || true)
     [[ -n "$fresh" ]] && break
-    import -window "$battle" -frame "$work/last-battle.png" 2>/dev/null && cp "$work/last-battle.png" "$shots/07-battle-decided.png"
+    timeout 10 import -window "$battle" -frame "$work/last-battle.png" 2>/dev/null && cp "$work/last-battle.png" "$shots/07-battle-decided.png"
     sleep 1
 done
 [[ -n "$fresh" ]] || fail "no fresh creation window after the match"

@@ -75,7 +75,8 @@ wait_gone() {
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; sleep 0.4; }
 
-shot() { import -window "$1" -frame "$shots/$2.png"; echo "   screenshot $2.png"; }
+# import can wait for ever on a window that goes away under it: bounded.
+shot() { timeout 20 import -window "$1" -frame "$shots/$2.png"; echo "   screenshot $2.png"; }
 
 ended_cleanly() {
     local pid=$1 log=$2 rc

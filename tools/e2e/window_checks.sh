@@ -120,7 +120,7 @@ shot "$battle" 21-battle-pasted
 step "the message box's right-click menu is in Japanese"
 click "$battle" 200 190 3
 sleep 0.5
-import -window root -crop 500x400+250+250 "$shots/24-battle-menu.png"
+timeout 20 import -window root -crop 500x400+250+250 "$shots/24-battle-menu.png"
 echo "   screenshot 24-battle-menu.png"
 xdotool key Escape
 sleep 0.3

@@ -1,6 +1,7 @@
 #include "HeadlessMatch.h"
 
 #include "BattleSequencer.h"
+#include "UnpacedMatch.h"
 
 #include <algorithm>
 
@@ -8,27 +9,13 @@ namespace pw {
 
 namespace {
 
-class QuietView : public BattleView {
+class QuietView : public UnpacedView {
 public:
-    bool drainPending = false;
-    bool decided = false;
-    PlayerSlot winner = 0;
-    bool knockOut = false;
-
     void setMessage(const std::string&) override {}
     void appendMessage(const std::string&) override {}
     void showHitMark(const HitMark&, PlayerSlot) override {}
     void hideHitMark() override {}
-    void beep() override {}
-    void startDrain() override { drainPending = true; }
-    void stopBattleTimers() override { drainPending = false; }
-    void startEndOfMatchTimer() override { decided = true; }
     bool showsMessages() const override { return false; }
-    void matchDecided(PlayerSlot w, bool byKnockOut) override
-    {
-        winner = w;
-        knockOut = byKnockOut;
-    }
 };
 
 }  // namespace
@@ -44,17 +31,7 @@ MatchResult HeadlessMatch::play(const WarriorStatus& player1, const WarriorStatu
     store_.status = {player1, player2};
     QuietView view;
     BattleSequencer sequencer(store_, random, view);
-    sequencer.Start();
-    // 20 turns of two attacks of six phases each, plus the deciding step:
-    // a match that goes on longer than this is a fault in the rules.
-    constexpr int kStepLimit = (kTurnLimit + 1) * 12 + 1;
-    for (int steps = 0; !view.decided && steps < kStepLimit; ++steps) {
-        sequencer.Step();
-        if (view.drainPending) {
-            view.drainPending = false;
-            sequencer.FinishDrain();
-        }
-    }
+    playUnpaced(sequencer, view);
     MatchResult result;
     result.decided = view.decided;
     result.winner = view.winner;

@@ -1,5 +1,7 @@
 #include "MatchTranscript.h"
 
+#include "UnpacedMatch.h"
+
 namespace pw {
 
 namespace {
@@ -22,14 +24,10 @@ std::string withNewlines(const std::string& text)
 
 // Each time the whole text is replaced: an empty line, then the new text.
 // Each append: its lines.
-class TranscriptView : public BattleView {
+class TranscriptView : public UnpacedView {
 public:
     std::string transcript;
     std::vector<std::string> pages;
-    bool drainPending = false;
-    bool decided = false;
-    PlayerSlot winner = 0;
-    bool knockOut = false;
 
     void setMessage(const std::string& text) override
     {
@@ -47,15 +45,6 @@ public:
     }
     void showHitMark(const HitMark&, PlayerSlot) override {}
     void hideHitMark() override {}
-    void beep() override {}
-    void startDrain() override { drainPending = true; }
-    void stopBattleTimers() override { drainPending = false; }
-    void startEndOfMatchTimer() override { decided = true; }
-    void matchDecided(PlayerSlot w, bool byKnockOut) override
-    {
-        winner = w;
-        knockOut = byKnockOut;
-    }
 };
 
 }  // namespace
@@ -64,17 +53,7 @@ MatchOutcome playWholeMatch(GameStore& store, RandomSource& random)
 {
     TranscriptView view;
     BattleSequencer sequencer(store, random, view);
-    sequencer.Start();
-    // 20 turns of two attacks of six phases each, plus the deciding step:
-    // a match that goes on longer than this is a fault in the rules.
-    constexpr int kStepLimit = (kTurnLimit + 1) * 12 + 1;
-    for (int steps = 0; !view.decided && steps < kStepLimit; ++steps) {
-        sequencer.Step();
-        if (view.drainPending) {
-            view.drainPending = false;
-            sequencer.FinishDrain();
-        }
-    }
+    playUnpaced(sequencer, view);
     MatchOutcome outcome;
     outcome.transcript = std::move(view.transcript);
     outcome.pages = std::move(view.pages);

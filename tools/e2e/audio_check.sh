@@ -40,30 +40,13 @@ bell=/usr/share/sounds/freedesktop/stereo/bell.oga
 
 unset QT_QPA_PLATFORM  # the game needs the virtual display, whatever the caller set (./test.sh: offscreen)
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+shots=$work
+source "$root/tools/e2e/session.sh"
 now() { date +%s.%N; }
 mark() { echo "$1 $(now)" >>"$work/marks"; }
-step() { echo "== $*"; }
 
 step "a private sound server with a null sink"
-export XDG_RUNTIME_DIR="$work/run" HOME="$work/home"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$HOME"
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-unset PULSE_SINK PULSE_SOURCE
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
-    -L "module-null-sink sink_name=speakers rate=44100 channels=2" \
-    -L "module-native-protocol-unix auth-anonymous=1" >"$work/pulseaudio.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { echo "the sound server did not start:" >&2; cat "$work/pulseaudio.log" >&2; exit 1; }
-pactl set-default-sink speakers
+start_sound_server
 
 g++ -std=c++17 -O2 -o "$work/analyse" "$root/tools/e2e/audio_analysis.cpp"
 
@@ -91,62 +74,19 @@ paplay -d speakers "$bell"  # the bell itself, to know it again in the mix
 sleep 1.5
 
 step "the game on a virtual display"
-python3 - "$work/pictures" <<'EOF'
-import os, struct, sys
 # One plain colour: both players get the same sturdy warrior, and matches
 # between two of them always go the full 20 turns.
-os.makedirs(sys.argv[1])
-w = h = 8
-row = bytes((160, 240, 80)) * w + b"\0" * ((w * 3 + 3) // 4 * 4 - w * 3)
-data = row * h
-header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-open(os.path.join(sys.argv[1], "warrior.bmp"), "wb").write(header + info + data)
-EOF
-n=90
-while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-
-wait_window() {
-    local title=$1 timeout=${2:-20} id
-    for _ in $(seq $((timeout * 10))); do
-        id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1 || true)
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    echo "no window '$title' after ${timeout}s" >&2
-    return 1
-}
-wait_gone() {
-    local title=$1 timeout=${2:-10}
-    for _ in $(seq $((timeout * 20))); do
-        xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    echo "window '$title' did not close" >&2
-    return 1
-}
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
+mkdir -p "$work/pictures"
+plain_bmp "$work/pictures/warrior.bmp" 80 240 160
+start_session 1024x768
 
 (cd "$work/pictures" && exec "$game" 2>"$work/game-stderr.log") &
 game_pid=$!
 pids+=($game_pid)
 creation=$(wait_window "戦士作成モード")
 sleep 0.5
-for x in 100 340; do
-    click "$creation" "$x" 66
-    chooser=$(wait_window "ファイル選択")
-    sleep 0.3
-    click "$chooser" 40 137
-    click "$chooser" 84 315
-    wait_gone "ファイル選択"
-done
+choose_listed_picture "$creation" 0
+choose_listed_picture "$creation" 1
 click "$creation" 224 150
 battle=$(wait_window "バトルモード")
 sleep 2  # the battle window stands; no music yet

@@ -3,11 +3,18 @@
 #
 #   start_session WIDTHxHEIGHT    Xvfb + openbox; sets DISPLAY
 #   wait_window TITLE [SECONDS]   id of a visible window whose title matches
-#   wait_gone TITLE               until no such window is visible
+#   wait_gone TITLE [SECONDS]     until no such window is visible (10 s)
 #   click WINDOW X Y [BUTTON]     a click at (X, Y) of a window's client area
 #   shot WINDOW NAME              screenshot with its frame into $shots/NAME.png
 #   ended_cleanly PID LOG         the game ended by itself, code 0, LOG empty
 #   fail MESSAGE                  says so and ends the run with status 1
+#   start_sound_server            a private PulseAudio server whose default
+#                                 sink "speakers" is a null sink; its own
+#                                 runtime folder and home under $work
+#   plain_bmp FILE R G B          writes an 8 x 8 picture of one colour
+#   choose_listed_picture CREATION SLOT [DOWN]
+#                                 picks a file for a player in the chooser:
+#                                 the first one listed, or DOWN entries below
 #   path_box_text WINDOW SLOT     the text of a player's path box on the
 #                                 creation window, copied out with xclip
 #   drag_onto WINDOW X Y WHAT...  drags from pw-drag-source (given WHAT, e.g.
@@ -20,7 +27,9 @@
 
 pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # Last started, first stopped: the game before its display and server.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -64,8 +73,8 @@ wait_window() {
 }
 
 wait_gone() {
-    local title=$1
-    for _ in $(seq 100); do
+    local title=$1 timeout=${2:-10}
+    for _ in $(seq $((timeout * 10))); do
         xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
@@ -149,4 +158,43 @@ path_box_text() {
         [[ -n "$text" ]] && break
     done
     echo "$text"
+}
+
+start_sound_server() {
+    export XDG_RUNTIME_DIR="$work/run" HOME="$work/home"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -p "$HOME"
+    export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+    unset PULSE_SINK PULSE_SOURCE
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+        -L "module-null-sink sink_name=speakers rate=44100 channels=2" \
+        -L "module-native-protocol-unix auth-anonymous=1" >"$work/pulseaudio.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl info >/dev/null 2>&1 || { echo "the sound server did not start:" >&2; cat "$work/pulseaudio.log" >&2; exit 1; }
+    pactl set-default-sink speakers
+}
+
+plain_bmp() {
+    python3 - "$@" <<'EOF'
+import struct, sys
+path, rgb = sys.argv[1], [int(v) for v in sys.argv[2:5]]
+w = h = 8
+row = bytes((rgb[2], rgb[1], rgb[0])) * w + b"\0" * ((w * 3 + 3) // 4 * 4 - w * 3)
+data = row * h
+header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+open(path, "wb").write(header + info + data)
+EOF
+}
+
+choose_listed_picture() {
+    local creation=$1 slot=$2 down=${3:-0} chooser i
+    click "$creation" $((100 + 240 * slot)) 66
+    chooser=$(wait_window "ファイル選択")
+    sleep 0.3
+    click "$chooser" 40 137
+    for ((i = 0; i < down; i++)); do xdotool key Down; sleep 0.3; done
+    click "$chooser" 84 315
+    wait_gone "ファイル選択"
 }

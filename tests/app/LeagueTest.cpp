@@ -8,6 +8,7 @@
 #include "Standings.h"
 #include "StrengthRating.h"
 #include "TextWidth.h"
+#include "ToolRun.h"
 #include "WarriorTool.h"
 
 #include <QByteArray>
@@ -29,19 +30,6 @@
 using namespace pw;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun run(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = runWarriorTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> linesOf(const std::string& text)
 {

@@ -5,6 +5,7 @@
 #include "PictureFiles.h"
 #include "TextWidth.h"
 #include "WarriorTypeTable.h"
+#include "ToolRun.h"
 #include "WarriorTool.h"
 
 #include <QByteArray>
@@ -23,19 +24,6 @@
 using namespace pw;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun run(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = runWarriorTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 QJsonObject parseObject(const std::string& text)
 {

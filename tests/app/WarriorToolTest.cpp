@@ -2,6 +2,7 @@
 #include "PictureFiles.h"
 #include "StatusBoxText.h"
 #include "TranscriptCheck.h"
+#include "ToolRun.h"
 #include "WarriorTool.h"
 
 #include <QTemporaryDir>
@@ -16,19 +17,6 @@
 using namespace pw;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun run(std::vector<std::string> args)
-{
-    std::ostringstream out, err;
-    const int status = runWarriorTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 class WarriorTool : public ::testing::Test {
 protected:

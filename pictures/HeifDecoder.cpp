@@ -1,5 +1,6 @@
 #include "HeifDecoder.h"
 
+#include "LibraryMessages.h"
 #include "PictureReaders.h"
 #include "WholeDecodeLimits.h"
 
@@ -51,7 +52,8 @@ const heif_reader kReader = {1, sourcePosition, sourceRead, sourceSeek, sourceGr
 
 SampleOutcome heifFailure(const heif_error& e)
 {
-    const std::string what = std::string("HEIF/AVIF ") + (e.message ? e.message : "error");
+    // libheif's messages may end in a line break: the reason is one line.
+    const std::string what = oneLine(std::string("HEIF/AVIF ") + (e.message ? e.message : "error"));
     if (e.subcode == heif_suberror_End_of_data)
         return failure(PictureError::Truncated, what + " (cut short)");
     if (e.subcode == heif_suberror_Security_limit_exceeded || e.code == heif_error_Memory_allocation_error)
@@ -66,7 +68,7 @@ SampleOutcome heifFailure(const heif_error& e)
 HeifPicture::HeifPicture(const std::string& path, bool limited) : source_(std::make_unique<Source>(path)), limited_(limited)
 {
     if (!source_->file.isOpen()) {
-        failed_ = failure(PictureError::Unreadable, "cannot open the file");
+        failed_ = source_->file.refusal();
         return;
     }
     // libheif sets up its colour conversions and decoder plugins in

@@ -1,24 +1,15 @@
 #include "PictureReaders.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QImageReader>
+#include "PictureDevice.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <QByteArray>
+#include <QImageReader>
 
 namespace pw::picture {
 
-std::unique_ptr<QFile> openForQt(const std::string& path)
+std::unique_ptr<QIODevice> openForQt(const std::string& path)
 {
-    auto file = std::make_unique<QFile>();
-    const PictureFile picture(path);
-    if (picture.isOpen()) {
-        const int fd = ::fcntl(picture.fd(), F_DUPFD_CLOEXEC, 0);
-        if (fd >= 0 && !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-            ::close(fd);
-    }
-    return file;
+    return std::make_unique<PictureDevice>(path);
 }
 
 std::string detectFormat(const std::string& path)

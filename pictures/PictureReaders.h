@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-class QFile;
+class QIODevice;
 
 namespace pw::picture {
 
@@ -21,10 +21,9 @@ namespace pw::picture {
 constexpr std::int64_t kJpegMemoryLimit = std::int64_t(1) << 30;    // libjpeg's own buffers, bytes
 constexpr std::int64_t kMaxGifDecodePixels = 400'000'000;          // LZW output decoded for one frame
 
-// The file opened by the bytes of its name, for Qt's readers: a QString file
-// name cannot hold a name that is not valid UTF-8, and such files must open
-// too. Opened and checked as a PictureFile: not open when that refuses it.
-std::unique_ptr<QFile> openForQt(const std::string& path);
+// The file for Qt's readers (see PictureDevice): not open when it is
+// refused.
+std::unique_ptr<QIODevice> openForQt(const std::string& path);
 
 // The picture kind as Qt's reader decides it from the content ("bmp", "jpeg",
 // "gif", "ico", "cur", ... or "" when no reader accepts the file).

@@ -9,7 +9,7 @@
 #include "TiffSampler.h"
 #include "WebpSampler.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QImage>
 #include <QImageReader>
 

@@ -4,7 +4,7 @@
 #include "PictureReaders.h"
 #include "PreviewGrid.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QImageReader>
 #include <QString>
 

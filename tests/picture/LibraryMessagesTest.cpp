@@ -96,6 +96,26 @@ Bytes avifWithReservedObu()
     return f;
 }
 
+// A BigTIFF whose first strip lies at `offset` (64-bit, so past any file
+// system's end): Qt's own file class warns when its TIFF reader seeks there.
+Bytes withFirstStripAt(Bytes f, std::uint64_t offset)
+{
+    const auto get = [&](std::size_t at, int n) {
+        std::uint64_t v = 0;
+        for (int k = n - 1; k >= 0; --k)
+            v = v << 8 | f[at + std::size_t(k)];
+        return v;
+    };
+    const std::size_t directory = std::size_t(get(8, 8));
+    for (std::size_t e = 0; e < get(directory, 8); ++e) {
+        const std::size_t at = directory + 8 + 20 * e;
+        if (get(at, 2) == TIFFTAG_STRIPOFFSETS)
+            for (int k = 0; k < 8; ++k)
+                f[at + 12 + std::size_t(k)] = std::uint8_t(offset >> (8 * k));
+    }
+    return f;
+}
+
 TEST(LibraryMessages, NeverReachStandardError)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));  // as the programs set it
@@ -113,9 +133,12 @@ TEST(LibraryMessages, NeverReachStandardError)
                                                      {65000, kShort, {1}}});
     TiffOptions lzw;
     lzw.compression = COMPRESSION_LZW;
+    TiffOptions bigGrey;
+    bigGrey.big = true, bigGrey.photometric = PHOTOMETRIC_MINISBLACK, bigGrey.samples = 1, bigGrey.rowsPerStrip = 64;
     const Bytes png = qtWritten(Pattern{32, 32, 1}, "png", -1, int(QImage::Format_ARGB32));
     const std::vector<std::pair<const char*, Bytes>> files = {
         {"TIFF read by Qt", greyPage},
+        {"BigTIFF read by Qt", withFirstStripAt(makeTiff(Pattern{8, 8, 1}, bigGrey, dir.path()), std::uint64_t(1) << 60)},
         {"TIFF", damaged(makeTiff(Pattern{40, 30, 2}, lzw, dir.path()), 16)},
         {"PNG", damaged(png, 40)},
         {"icon of a PNG", iconOf(damaged(png, 40))},

@@ -55,7 +55,7 @@ struct HeifMeta {
 
 // Bounds that keep a hostile meta box cheap; far above what cameras write
 // (a 48 MP photo's grid has a few hundred items).
-constexpr std::uint64_t kMaxHeifMetaBytes = 16u << 20;
+constexpr std::uint64_t kMaxHeifMetaBytes = 4u << 20;
 constexpr std::size_t kMaxHeifItems = 4096;
 constexpr std::size_t kMaxHeifExtents = 64;   // of one item
 

@@ -73,6 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    // PW_FUZZ_KIND=heif (or png, gif...) fuzzes one reader: inputs the
+    // mutations turn into other kinds are passed over.
+    static const char* only = std::getenv("PW_FUZZ_KIND");
+    if (only && *only) {
+        std::string kind = pw::picture::formatBySignature(path);
+        if (kind.empty())
+            kind = pw::picture::detectFormat(path);
+        if (kind != only)
+            return 0;
+    }
+
     const pw::Rgb background = pw::makeRgb(13, 201, 77);
     const pw::SampleOutcome fast = pw::samplePicture(path, background);
     if (fast.ok() && (fast.sample.width < 1 || fast.sample.height < 1))

@@ -186,10 +186,12 @@ static SampleOutcome decodeFirstFrame(const std::string& path, Rgb background, b
     WebPFreeDecBuffer(&config.output);
     if (decoded != VP8_STATUS_OK)
         return failure(PictureError::Corrupt, "WebP data that cannot be decoded");
-    // (x, y) of the frame, inside the crop.
+    // Pixel (x, y) of the frame, inside the crop: BGRA as decoded.
+    const auto at = [&](int x, int y) {
+        return pixels.data() + std::size_t(y - crop.top) * stride + std::size_t(x - crop.left) * 4;
+    };
     const auto argbAt = [&](int x, int y) {
-        const std::uint8_t* px =
-            pixels.data() + std::size_t(y - crop.top) * stride + std::size_t(x - crop.left) * 4;
+        const std::uint8_t* px = at(x, y);
         return std::uint32_t(alpha ? px[3] : 255) << 24 | std::uint32_t(px[2]) << 16 | std::uint32_t(px[1]) << 8 | px[0];
     };
 
@@ -199,7 +201,7 @@ static SampleOutcome decodeFirstFrame(const std::string& path, Rgb background, b
         // sample pixel that the decoder gives an alpha below 255 all the same
         // comes out mixed with whatever memory held.
         for (const SamplePoint& s : samplePoints(p.features.width, p.features.height))
-            if (argbAt(s.x - frame.x_offset, s.y - frame.y_offset) >> 24 != 255) {
+            if (at(s.x - frame.x_offset, s.y - frame.y_offset)[3] != 255) {
                 refusal = true;
                 return failure(PictureError::Corrupt, "WebP animation with an alpha frame on a canvas without alpha");
             }

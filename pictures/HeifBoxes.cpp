@@ -29,6 +29,8 @@ namespace {
 constexpr std::size_t kMaxTopLevelBoxes = 4096;   // before the meta box
 constexpr std::size_t kMaxProperties = 32768;     // what 15-bit indices can name
 constexpr std::size_t kMaxReferencedIds = 65536;  // in all references together
+constexpr std::size_t kMaxReferences = 16384;
+constexpr std::size_t kMaxChildren = 65536;       // boxes in one box
 
 // Big-endian fields of a box's payload, read within [at, end); reading past
 // the end sets `bad` and yields zeros.
@@ -70,11 +72,13 @@ struct Child {
 };
 
 // The boxes in [from, to) of the buffer; nullopt when they do not fill it
-// exactly.
+// exactly, or are too many.
 std::optional<std::vector<Child>> children(const std::vector<std::uint8_t>& b, std::size_t from, std::size_t to)
 {
     std::vector<Child> out;
     while (from < to) {
+        if (out.size() == kMaxChildren)
+            return std::nullopt;
         Fields f{b, from, to};
         std::uint64_t size = f.u32();
         Child c;
@@ -221,7 +225,7 @@ bool readIref(const std::vector<std::uint8_t>& b, const Child& box, HeifMeta& m)
         ref.from = version == 0 ? g.u16() : g.u32();
         const std::uint32_t count = g.u16();
         ids += count;
-        if (g.bad || ids > kMaxReferencedIds)
+        if (g.bad || ids > kMaxReferencedIds || m.references.size() == kMaxReferences)
             return false;
         for (std::uint32_t i = 0; i < count; ++i)
             ref.to.push_back(version == 0 ? g.u16() : g.u32());

@@ -1,5 +1,6 @@
 #include "HeifDecoder.h"
 
+#include "HeifGridSampler.h"
 #include "PictureReaders.h"
 #include "WholeDecodeLimits.h"
 
@@ -103,6 +104,9 @@ HeifPicture::HeifPicture(const std::string& path, bool limited, std::vector<Byte
     // verdict, shared with the reference decode.
     if (std::int64_t(width()) * height() > kMaxWholeDecodePixels)
         failed_ = failure(PictureError::TooLarge, "HEIF/AVIF of more than 200 million pixels");
+    // A grid is decoded at the size its own data states, whatever the above.
+    else if (const auto grid = heifGridStatedPixels(source_->file); grid && *grid > kMaxWholeDecodePixels)
+        failed_ = failure(PictureError::TooLarge, "HEIF grid of more than 200 million pixels");
 }
 
 HeifPicture::~HeifPicture()

@@ -103,6 +103,35 @@ bool notAlpha(const PictureFile& file, const HeifMeta& meta, std::uint32_t id)
            && urn != "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha" && urn.find("alpha") == std::string::npos;
 }
 
+// The grid's own data: rows, columns and the size of the picture they make up.
+struct Descriptor {
+    int rows = 0, columns = 0;
+    std::uint32_t width = 0, height = 0;
+};
+
+std::optional<Descriptor> descriptorOf(const PictureFile& file, const HeifMeta& meta, const HeifItem& item)
+{
+    const ItemData data(file, meta, item);
+    std::uint8_t d[12] = {};
+    if (!item.located || data.size() < 8 || data.size() > kMaxDescriptorBytes || !data.inside()
+        || !data.read(0, d, std::size_t(std::min<std::uint64_t>(data.size(), 12))))
+        return std::nullopt;
+    const bool wide = d[1] & 1;
+    if (wide && data.size() < 12)
+        return std::nullopt;
+    Descriptor g;
+    g.rows = d[2] + 1;
+    g.columns = d[3] + 1;
+    if (wide) {
+        g.width = std::uint32_t(d[4]) << 24 | std::uint32_t(d[5]) << 16 | std::uint32_t(d[6]) << 8 | d[7];
+        g.height = std::uint32_t(d[8]) << 24 | std::uint32_t(d[9]) << 16 | std::uint32_t(d[10]) << 8 | d[11];
+    } else {
+        g.width = std::uint32_t(d[4]) << 8 | d[5];
+        g.height = std::uint32_t(d[6]) << 8 | d[7];
+    }
+    return g;
+}
+
 // The grid as laid out for the tile route.
 struct Grid {
     std::uint32_t width = 0, height = 0;
@@ -118,24 +147,15 @@ std::optional<Grid> gridOf(const PictureFile& file, const HeifMeta& meta)
     const HeifItem* item = meta.item(meta.primary);
     if (!item || item->type != "grid" || item->hidden || !item->located)
         return std::nullopt;
-    const ItemData descriptorData(file, meta, *item);
-    std::uint8_t d[12] = {};
-    if (descriptorData.size() < 8 || descriptorData.size() > kMaxDescriptorBytes || !descriptorData.inside()
-        || !descriptorData.read(0, d, std::size_t(std::min<std::uint64_t>(descriptorData.size(), 12))))
-        return std::nullopt;
-    const bool wide = d[1] & 1;
-    if (d[0] != 0 || (wide && descriptorData.size() < 12))
+    const auto descriptor = descriptorOf(file, meta, *item);
+    std::uint8_t version = 1;
+    if (!descriptor || !ItemData(file, meta, *item).read(0, &version, 1) || version != 0)
         return std::nullopt;
     Grid g;
-    g.rows = d[2] + 1;
-    g.columns = d[3] + 1;
-    if (wide) {
-        g.width = std::uint32_t(d[4]) << 24 | std::uint32_t(d[5]) << 16 | std::uint32_t(d[6]) << 8 | d[7];
-        g.height = std::uint32_t(d[8]) << 24 | std::uint32_t(d[9]) << 16 | std::uint32_t(d[10]) << 8 | d[11];
-    } else {
-        g.width = std::uint32_t(d[4]) << 8 | d[5];
-        g.height = std::uint32_t(d[6]) << 8 | d[7];
-    }
+    g.rows = descriptor->rows;
+    g.columns = descriptor->columns;
+    g.width = descriptor->width;
+    g.height = descriptor->height;
     if (g.width == 0 || g.height == 0 || g.width >= kLibheifMaxSide || g.height >= kLibheifMaxSide
         || std::int64_t(g.width) * g.height > kMaxWholeDecodePixels)
         return std::nullopt;
@@ -320,6 +340,20 @@ std::optional<SampleOutcome> sampleHeifGrid(const std::string& path, Rgb backgro
         }
     }
     return out;
+}
+
+std::optional<std::int64_t> heifGridStatedPixels(const PictureFile& file)
+{
+    const auto meta = readHeifMeta(file);
+    if (!meta)
+        return std::nullopt;
+    const HeifItem* item = meta->item(meta->primary);
+    if (!item || item->type != "grid")
+        return std::nullopt;
+    const auto d = descriptorOf(file, *meta, *item);
+    if (!d)
+        return std::nullopt;
+    return std::int64_t(d->width) * d->height;
 }
 
 }  // namespace pw::picture

@@ -5,6 +5,7 @@
 
 #include "PictureSample.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,13 @@ namespace pw::picture {
 // `everyTile` decodes every tile instead of those holding samples (for the
 // fuzzer, to tell that difference from a fault of this reader).
 std::optional<SampleOutcome> sampleHeifGrid(const std::string& path, Rgb background, bool everyTile = false);
+
+class PictureFile;
+
+// The pixels of the picture a primary grid's own data states: libheif
+// allocates them to decode the grid whole, whatever size the grid's
+// properties give. nullopt when the primary image is no grid this reader can
+// read.
+std::optional<std::int64_t> heifGridStatedPixels(const PictureFile& file);
 
 }  // namespace pw::picture

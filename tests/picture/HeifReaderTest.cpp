@@ -204,6 +204,16 @@ TEST(HeifReader, PicturesPastTheLimitsFailAtOnce)
         // size is refused in both.
         EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge) << c.name;
     }
+    // A grid whose own data states 30000 x 30000 pixels, its properties a
+    // small picture: libheif would allocate the stated size to decode it.
+    Bytes grid = makeHeifGrid(Pattern{64, 64, 1}, 2, 2);
+    for (std::size_t i = grid.size() - 4; i < grid.size(); i += 2) {
+        grid[i] = 30000 >> 8;
+        grid[i + 1] = 30000 & 0xFF;
+    }
+    writeFile(file, grid);
+    EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::TooLarge);
+    EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge);
 }
 
 TEST(HeifReader, PreviewsAreDecodedAtTheSizeShown)

@@ -230,7 +230,7 @@ TEST_F(CreationWindowTest, AFileThatIsNoPictureIsReportedAndNothingIsStored)
 TEST_F(CreationWindowTest, AGivenPictureIsTakenAsIfChosenWithOk)
 {
     // A name relative to the game's own folder, as on the command line.
-    EXPECT_TRUE(form->choosePicture(1, QStringLiteral("sub/inner.bmp")));
+    EXPECT_TRUE(form->choosePicture(1, "sub/inner.bmp"));
     const QString path = fixture.file(QStringLiteral("sub/inner.bmp"));
     EXPECT_EQ(store.picturePath[1], path.toStdString());
     EXPECT_EQ(form->PicName[1]->text(), path);
@@ -254,7 +254,7 @@ TEST_F(CreationWindowTest, AGivenFileThatIsNoPictureIsRefusedAndChangesNothing)
         SCOPED_TRACE(name);
         messages.boxes.clear();
         const QString path = fixture.file(QString::fromLatin1(name));
-        EXPECT_FALSE(form->choosePicture(0, path));
+        EXPECT_FALSE(form->choosePicture(0, path.toStdString()));
         ASSERT_EQ(messages.boxes.size(), 1u);
         EXPECT_EQ(messages.boxes[0].title, QStringLiteral("エラー"));
         EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Exclamation);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include <cstdio>
@@ -30,6 +31,12 @@
 
 #include <ftw.h>
 #include <sys/stat.h>
+
+// Test failures show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace pw::test {
 

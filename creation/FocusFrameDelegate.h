@@ -2,8 +2,8 @@
 // Draws the entries of the chooser's lists with a focus frame a player can
 // see: while a list has the keyboard focus, its current entry (the one ↓, ↑
 // and Space start from) gets a solid frame in the text colour. The style's
-// own frame is a faint outline at a third of full strength, and only after
-// a Tab, which leaves a player guessing where the keyboard is.
+// own frame is a faint, translucent outline, shown only after a Tab, which
+// leaves a player guessing where the keyboard is.
 
 #include <QStyledItemDelegate>
 

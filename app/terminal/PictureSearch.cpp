@@ -1,6 +1,7 @@
 #include "PictureSearch.h"
 
 #include "PictureKinds.h"
+#include "PseudoFileSystems.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +29,8 @@ public:
             skip(path, whyNoEntry(path, errno));
             return;
         }
+        if (onPseudoFileSystem(path, st, true))
+            return;
         if (S_ISDIR(st.st_mode)) {
             folder(path, st);
         } else if (S_ISREG(st.st_mode)) {
@@ -50,6 +53,21 @@ private:
     std::map<FileId, std::string> files_;  // each file once, under its first name
     std::set<FileId> searched_;            // folders already searched
     std::set<FileId> ancestors_;           // the folders the search is inside of
+    PseudoFileSystems pseudo_;
+
+    // A folder, or a file that would be read, on a file system of no real
+    // files is listed and left alone; other files there are not counted.
+    bool onPseudoFileSystem(const std::string& path, const struct stat& st, bool wouldRead)
+    {
+        const std::string& kind = pseudo_.kindOf(path, st);
+        if (kind.empty())
+            return false;
+        if (S_ISDIR(st.st_mode))
+            skip(path, "not searched: " + kind + " holds no real files");
+        else if (wouldRead)
+            skip(path, "not read: " + kind + " holds no real files");
+        return true;
+    }
 
     void skip(const std::string& path, std::string reason) { result.skipped.push_back({path, std::move(reason)}); }
 
@@ -120,6 +138,8 @@ private:
             skip(path, whyNoEntry(path, errno));
             return;
         }
+        if (onPseudoFileSystem(path, st, endsInPictureExtension(path)))
+            return;
         if (S_ISDIR(st.st_mode)) {
             folder(path, st);
         } else if (!endsInPictureExtension(path)) {

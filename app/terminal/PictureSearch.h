@@ -24,7 +24,8 @@ struct PictureSearch {
 // Searches in the byte order of the arguments, so the result does not depend
 // on the order they were given in. Symbolic links are followed; a link back
 // into a folder being searched is listed as a loop, and a file or folder
-// reached twice is taken once, under its first name in byte order.
+// reached twice is taken once, under its first name in byte order. Nothing
+// on the kernel's file systems (PseudoFileSystems.h) is searched or read.
 PictureSearch searchPictures(std::vector<std::string> arguments);
 
 }  // namespace pw

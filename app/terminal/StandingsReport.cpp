@@ -18,16 +18,6 @@ std::string fixed(double value, int decimals)
     return text;
 }
 
-// A file name on one terminal line: control characters show as '?'.
-std::string printable(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return out;
-}
-
 std::string plural(std::uint64_t n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -59,7 +49,7 @@ void writeLeagueTable(const LeagueReport& report, const WarriorTypeTable& table,
     std::vector<std::vector<std::string>> rows;
     for (const Standing& s : report.standings) {
         const WarriorStatus& w = s.picture->warrior;
-        rows.push_back({std::to_string(s.rank), printable(s.picture->path), table.className(w.type),
+        rows.push_back({std::to_string(s.rank), terminalText(s.picture->path), table.className(w.type),
                         std::to_string(w.level), std::to_string(s.record.matches), std::to_string(s.record.wins),
                         std::to_string(s.losses), std::to_string(s.record.knockOuts),
                         fixed(100.0 * s.winRate, 1) + "%", fixed(s.rating, 1)});
@@ -90,7 +80,7 @@ void writeLeagueTable(const LeagueReport& report, const WarriorTypeTable& table,
     if (!report.skipped.empty()) {
         out << "\nSkipped " << plural(report.skipped.size(), "entry", "entries") << ":\n";
         for (const SkippedEntry& e : report.skipped)
-            out << "  " << printable(e.path) << ": " << e.reason << "\n";
+            out << "  " << terminalText(e.path) << ": " << e.reason << "\n";
     }
     if (report.otherFiles > 0)
         out << "\n" << plural(report.otherFiles, "other file", "other files")
@@ -110,7 +100,7 @@ void writeLeagueCsv(const LeagueReport& report, const WarriorTypeTable& table, s
     }
     err << "warrior: league seed " << report.seed << "\n";
     for (const SkippedEntry& e : report.skipped)
-        err << "warrior: skipped " << printable(e.path) << ": " << e.reason << "\n";
+        err << "warrior: skipped " << terminalText(e.path) << ": " << e.reason << "\n";
 }
 
 void writeLeagueJson(const LeagueReport& report, const WarriorTypeTable& table, std::ostream& out)

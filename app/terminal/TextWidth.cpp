@@ -1,5 +1,7 @@
 #include "TextWidth.h"
 
+#include <cstdio>
+
 namespace pw {
 
 namespace {
@@ -52,6 +54,30 @@ std::size_t utf8SequenceLength(std::string_view text)
     if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
         return 0;
     return length;
+}
+
+std::string terminalText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = utf8SequenceLength(text.substr(i));
+        const bool control = length == 1 ? (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7f)
+                                         : length == 2 && decode(text.substr(i), 2) < 0xA0;
+        if (length == 0 || control) {
+            length = length == 0 ? 1 : length;
+            for (std::size_t k = 0; k < length; ++k) {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[i + k]));
+                out += escape;
+            }
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
 }
 
 int displayWidth(std::string_view text)

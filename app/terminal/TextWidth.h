@@ -12,6 +12,13 @@ namespace pw {
 // first byte starts none (a stray byte, an overlong form, a surrogate).
 std::size_t utf8SequenceLength(std::string_view text);
 
+// The text as one terminal line shows it, the same on every terminal: valid
+// UTF-8 letters stay; a byte that starts no valid UTF-8 sequence and each
+// byte of a control character (C0, DEL, C1) become the escape \xNN (a
+// file name "caf\xe9.jpg" in Latin-1). The result is valid UTF-8 without
+// control characters, so displayWidth() of it is what the terminal shows.
+std::string terminalText(std::string_view text);
+
 // Columns the text takes; a stray byte counts as one.
 int displayWidth(std::string_view text);
 

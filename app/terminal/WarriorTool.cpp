@@ -44,8 +44,14 @@ const char* const kHelp =
     "@EXTENSIONS@"
     "      Files named on the command line are read whatever their name.\n"
     "      Symbolic links are followed; a file reached twice plays once.\n"
-    "      Folders that cannot be searched, link loops and files that are no\n"
-    "      pictures are skipped and listed at the end with their reason.\n"
+    "      The kernel's file systems hold no real files and are neither\n"
+    "      searched nor read, even when named or reached through a link:\n"
+    "      /proc, /sys, /dev and whatever is mounted below them, and proc,\n"
+    "      sysfs, devtmpfs, devpts, cgroup, debugfs, tracefs and the like\n"
+    "      wherever they are mounted (tmpfs elsewhere, as /tmp, is read).\n"
+    "      Folders that cannot be searched, link loops, files that are no\n"
+    "      pictures and what the kernel's file systems hold are skipped and\n"
+    "      listed at the end with their reason.\n"
     "      Each match's seed comes from the league's seed and the two\n"
     "      pictures' paths, so a league gives the same standings for any\n"
     "      --jobs and any order of the arguments; without --seed the seed\n"
@@ -115,7 +121,9 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 on success, 2 on wrong usage, 3 when a picture cannot be\n"
     "read (the reason is printed on standard error) or a league finds fewer\n"
-    "than two pictures.\n";
+    "than two pictures, 4 when standard output cannot be written (a full\n"
+    "disk, a closed output: \"warrior: write error: REASON\" on standard\n"
+    "error; a reader that has gone, as \"| head\" does, is not reported).\n";
 
 // The help, with the picture names the game reads filled in.
 std::string helpText()

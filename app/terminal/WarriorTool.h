@@ -9,7 +9,13 @@
 namespace pw {
 
 // Exit statuses of the tool.
-enum WarriorToolExit { kExitOk = 0, kExitNoDecision = 1, kExitUsage = 2, kExitBadPicture = 3 };
+enum WarriorToolExit {
+    kExitOk = 0,
+    kExitNoDecision = 1,
+    kExitUsage = 2,
+    kExitBadPicture = 3,
+    kExitWriteError = 4,  // standard output could not be written
+};
 
 // Runs the tool on its arguments (without the program name). A league draws
 // its progress line on err only when errIsTerminal.

@@ -344,6 +344,30 @@ TEST_F(LeagueFolder, JsonAndCsvCarryEveryFieldOfTheTable)
     EXPECT_NE(csv.err.find("league seed 5"), std::string::npos);
 }
 
+TEST_F(LeagueFolder, NamesThatAreNoTextKeepTheTableInLine)
+{
+    // Each of these bytes is shown one way by one terminal and another way
+    // by the next: the table prints them as escapes and measures those.
+    const std::string names[] = {"caf\xe9.bmp", "\xe6\x88.bmp", "tab\there.bmp", "c1\xc2\x9b.bmp", "名前.bmp"};
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        // Qt writes names as UTF-8: the bytes are given afterwards.
+        const std::string plain = picture("t/plain" + std::to_string(i) + ".bmp", qRgb(int(40 * i), 200, 90));
+        ASSERT_EQ(std::rename(plain.c_str(), path("t/" + names[i]).c_str()), 0);
+    }
+    const ToolRun table = run({"league", "--seed", "3", path("t")});
+    ASSERT_EQ(table.status, kExitOk) << table.err;
+    const std::vector<std::string> rows = linesOf(table.out);
+    ASSERT_GE(rows.size(), 8u);
+    for (std::size_t i = 2; i < 8; ++i) {
+        EXPECT_EQ(QString::fromUtf8(rows[i]).toUtf8().toStdString(), rows[i]) << "valid UTF-8: " << rows[i];
+        EXPECT_EQ(rows[i].find_first_of("\t\x1b"), std::string::npos) << rows[i];
+        EXPECT_EQ(displayWidth(rows[i]), displayWidth(rows[2])) << rows[i];
+    }
+    for (const char* shown : {"/t/caf\\xe9.bmp", "/t/\\xe6\\x88.bmp", "/t/tab\\x09here.bmp", "/t/c1\\xc2\\x9b.bmp",
+                              "/t/名前.bmp"})
+        EXPECT_NE(table.out.find(shown), std::string::npos) << shown << "\n" << table.out;
+}
+
 TEST(StrengthRating, FitsTheResultsAndKeepsExtremesFinite)
 {
     struct Case { std::vector<std::uint64_t> wins; std::uint64_t games; };

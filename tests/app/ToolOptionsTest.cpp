@@ -211,3 +211,22 @@ TEST(TextWidth, JapaneseTakesTwoColumns)
     EXPECT_EQ(padRight("魔術師", 8), "魔術師  ");
     EXPECT_EQ(padLeft("7", 3), "  7");
 }
+
+TEST(TextWidth, TerminalTextShowsBytesThatAreNoLetterAsEscapes)
+{
+    const struct { std::string text; std::string shown; } cases[] = {
+        {"photo 写真.jpg", "photo 写真.jpg"},
+        {"caf\xe9.jpg", "caf\\xe9.jpg"},                    // Latin-1
+        {"\xe6\x88.bmp", "\\xe6\\x88.bmp"},                // a letter cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},                        // overlong '/'
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},              // an encoded surrogate
+        {"tab\there\x1b[31m", "tab\\x09here\\x1b[31m"},     // controls, an escape sequence
+        {"\x7f\xc2\x9b", "\\x7f\\xc2\\x9b"},              // DEL, the C1 control CSI
+        {"\xc2\xa0\xf0\x9f\x98\x80", "\xc2\xa0\xf0\x9f\x98\x80"},  // letters above them stay
+    };
+    for (const auto& c : cases) {
+        const std::string shown = terminalText(c.text);
+        EXPECT_EQ(shown, c.shown) << c.text;
+        EXPECT_EQ(QString::fromUtf8(shown).toUtf8().toStdString(), shown) << "valid UTF-8";
+    }
+}

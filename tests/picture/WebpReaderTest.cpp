@@ -192,12 +192,13 @@ TEST(WebpReader, RunningOutOfMemoryIsARefusalNotTheEnd)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
 #else
     // Memory that runs out in the middle of a reading (here the decoded
-    // frame, 36 MB, with 16 MB left under the process's limit) is the file's
-    // refusal with a reason: an exception that got away used to end the
-    // terminal tool, and a league with it.
+    // part of the frame, about 24 MB of a lossy 4000 x 4000 picture whose
+    // decoder keeps only a few rows of its own, with 16 MB left under the
+    // process's limit) is the file's refusal with a reason: an exception
+    // that got away used to end the terminal tool, and a league with it.
     ScratchDir dir;
     const auto file = dir.file("large.webp");
-    writeFile(file, makeWebp(Pattern{3000, 3000, 1, 3000}, webp([](auto& o) { o.lossless = true; })));
+    writeFile(file, makeWebp(Pattern{4000, 4000, 1, 4000}, webp([](auto& o) { o.quality = 10; })));
     EXPECT_EXIT(readUnderAddressSpaceLeft(file, 16 << 20), ::testing::ExitedWithCode(0), "memory");
 #endif
 }

@@ -238,7 +238,10 @@ void BM_League1000Photos(benchmark::State& state)
         const double playSeconds = since(t);
 
         begin();
-        const auto standings = rankStandings(pictures, records, 1);
+        LeagueOutcome outcome;
+        outcome.pictures = pictures;
+        outcome.records = records;
+        const auto standings = rankStandings(outcome);
         end("rate");
 
         begin();

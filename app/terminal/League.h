@@ -38,7 +38,7 @@ enum class LeagueSchedule { Automatic, RoundRobin, Swiss };
 
 // Without a schedule asked for, a round robin up to this many pictures (a
 // minute or so on two cores), a Swiss system above.
-constexpr std::size_t kRoundRobinLimit = 5000;
+constexpr std::size_t kRoundRobinLimit = 8000;
 
 // Counts the league's work as it goes, for a progress line.
 struct LeagueProgress {

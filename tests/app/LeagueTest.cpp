@@ -558,6 +558,11 @@ TEST(ProgressLine, ShowsWhatIsDoneAndTheTimeLeft)
     progress.matchesPlayed = 50;
     EXPECT_EQ(line.text(start + std::chrono::seconds(9)),
               "pictures read 10 of 10, matches played 50 of 110, about 12 s left");
+    // A Swiss system shows its round.
+    progress.roundsTotal = 19;
+    progress.round = 3;
+    EXPECT_EQ(line.text(start + std::chrono::seconds(9)),
+              "pictures read 10 of 10, round 3 of 19, matches played 50 of 110, about 12 s left");
     line.update();
     line.clear();
     EXPECT_EQ(err.str().back(), 'K') << "the line is wiped before the results";

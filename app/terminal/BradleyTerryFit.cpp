@@ -28,7 +28,7 @@ public:
         }
     }
 
-    std::vector<double> run(FitReport* report)
+    std::vector<double> run()
     {
         // From the win rates, smoothed by the virtual opponent's games.
         Point at;
@@ -38,16 +38,16 @@ public:
             at.theta[u] = std::log(rate / (1 - rate));
         }
         evaluate(at);
-        FitReport done;
         std::vector<double> step(k_);
         for (int newton = 0; newton < 100 && at.largestResidual > tolerance_; ++newton) {
-            ++done.newtonSteps;
-            solveNewtonStep(at, step, done.hessianProducts);
+            solveNewtonStep(at, step);
+            const double before = at.largestResidual;
             at = lineSearch(std::move(at), step);
+            // Within a millionth of a win, a step that gains little more is
+            // down to the rounding of sums over many pictures: done.
+            if (at.largestResidual < 1e-6 && at.largestResidual > 0.5 * before)
+                break;
         }
-        done.largestResidual = at.largestResidual;
-        if (report)
-            *report = done;
         return at.s;
     }
 
@@ -95,7 +95,7 @@ private:
     // Conjugate gradients on H x = gradient, preconditioned by H's diagonal,
     // until the equations are met a hundred times better than at the start
     // of the step (and at least as well as the fit asks).
-    void solveNewtonStep(const Point& p, std::vector<double>& x, int& products) const
+    void solveNewtonStep(const Point& p, std::vector<double>& x) const
     {
         std::fill(x.begin(), x.end(), 0.0);
         std::vector<double> r = p.gradient, z(k_), d(k_), q(k_);
@@ -106,7 +106,6 @@ private:
         const double enough = std::max(1e-2 * p.largestResidual, 0.1 * tolerance_);
         for (std::size_t iteration = 0; iteration < std::max<std::size_t>(k_, 50) && iteration < 500; ++iteration) {
             hessianTimes(p, d, q);
-            ++products;
             const double curvature = dot(d, q);
             if (!(curvature > 0))
                 break;
@@ -184,11 +183,11 @@ private:
 
 }  // namespace
 
-std::vector<double> fitBradleyTerry(const MeetingTable& table, double tolerance, FitReport* report)
+std::vector<double> fitBradleyTerry(const MeetingTable& table, double tolerance)
 {
     if (table.units() == 0)
         return {};
-    return Fit(table, tolerance).run(report);
+    return Fit(table, tolerance).run();
 }
 
 }  // namespace pw

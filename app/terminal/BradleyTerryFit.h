@@ -39,16 +39,9 @@ public:
                                 std::vector<double>& out) const = 0;
 };
 
-struct FitReport {
-    int newtonSteps = 0;
-    int hessianProducts = 0;
-    double largestResidual = 0;  // of the likelihood equations, in wins of one picture
-};
-
 // The strength of each unit: the solution of the likelihood equations (each
 // picture's expected wins equal its wins, the virtual opponent's included)
 // to within `tolerance` wins.
-std::vector<double> fitBradleyTerry(const MeetingTable& table, double tolerance = 1e-7,
-                                    FitReport* report = nullptr);
+std::vector<double> fitBradleyTerry(const MeetingTable& table, double tolerance = 1e-7);
 
 }  // namespace pw

@@ -358,6 +358,17 @@ TEST_F(LeagueFolder, JsonAndCsvCarryEveryFieldOfTheTable)
             << csvRow;
     }
     EXPECT_NEAR(ratingSum / 6, 1500, 0.1);
+    // The ratings the league used to print, from the whole Hessian.
+    std::vector<std::uint64_t> wins;
+    for (const auto& s : standings)
+        wins.push_back(std::uint64_t(s.toObject()["wins"].toInt()));
+    const std::vector<double> dense = reference::denseFitStrengths(wins, 2);
+    double denseMean = 0;
+    for (double d : dense)
+        denseMean += 400 * std::log10(d) / double(dense.size());
+    for (std::size_t i = 0; i < dense.size(); ++i)
+        EXPECT_NEAR(standings[qsizetype(i)].toObject()["rating"].toDouble(), 400 * std::log10(dense[i]) - denseMean + 1500,
+                    0.05 + 1e-9);
     EXPECT_EQ(doc["skipped"].toArray().size(), 0);
     EXPECT_NE(csv.err.find("league seed 5"), std::string::npos);
 }
@@ -486,6 +497,16 @@ TEST(StrengthRating, TheFitThatScalesGivesTheRatingsOfTheDenseFit)
         {120, 20, 3.0},                             // far apart: near-certain results
         {60, 6, 0.0},                               // all alike
     };
+    // The fixtures of the tests above, by their wins alone.
+    const struct { std::vector<std::uint64_t> wins; std::uint64_t games; } fixtures[] = {
+        {{6, 3, 3, 0}, 2}, {{5, 5}, 10}, {{36, 28, 20, 12, 4}, 10}, {{0}, 2}, {{8, 6, 4, 2, 0}, 2},
+    };
+    for (const auto& f : fixtures) {
+        const std::vector<double> dense = reference::denseFitStrengths(f.wins, f.games);
+        const std::vector<double> now = fitStrengths(f.wins, f.games);
+        for (std::size_t i = 0; i < f.wins.size(); ++i)
+            EXPECT_NEAR(400 * std::log10(now[i] / dense[i]), 0, 1e-3) << f.wins[i];
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " pictures, " + std::to_string(c.games) + " games a pair");
         const std::vector<Meeting> meetings = simulatedRoundRobin(c.n, c.games, c.spread, std::uint32_t(c.n));

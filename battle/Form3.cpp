@@ -104,7 +104,7 @@ void Form3::Form_Load()
 
         imgPic_[si] = new PictureDisplay(this);
         imgPic_[si]->setGeometry(30 + 240 * i, 10, 120, 120);
-        imgPic_[si]->loadPicture(qs(store_.picturePath[si]));  // unreadable: the display stays empty
+        imgPic_[si]->loadPicture(store_.picturePath[si]);  // unreadable: the display stays empty
 
         for (int j = 0; j < 7; ++j) {
             auto* box = new QLineEdit(this);

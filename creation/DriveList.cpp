@@ -1,13 +1,17 @@
 #include "DriveList.h"
 
+#include "FileNameBytes.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStorageInfo>
 #include <QTextStream>
 
 #include <algorithm>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pw {
 
@@ -84,15 +88,16 @@ std::vector<DriveInfo> systemDrives()
     return drives;
 }
 
-bool isUsableFolder(const QString& folder)
+bool isUsableFolder(const std::string& folder)
 {
-    const QFileInfo info(folder);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    struct stat st {};
+    return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(folder.c_str(), R_OK | X_OK) == 0;
 }
 
 bool isDriveReady(const DriveInfo& drive)
 {
-    if (!isUsableFolder(drive.root))
+    if (!isUsableFolder(nameBytes(drive.root)))
         return false;
     if (!drive.mustBeMounted)
         return true;
@@ -100,19 +105,18 @@ bool isDriveReady(const DriveInfo& drive)
     return volume.isValid() && volume.isReady() && cleanFolder(volume.rootPath()) == cleanFolder(drive.root);
 }
 
-QString nearestUsableFolder(const QString& folder)
+std::string nearestUsableFolder(const std::string& folder)
 {
-    QString candidate = folder.isEmpty() ? QDir::homePath() : cleanFolder(folder);
+    const std::string home = nameBytes(cleanFolder(QDir::homePath()));
+    std::string candidate = folder.empty() ? home : absolutePathBytes(folder);
     while (true) {
         if (isUsableFolder(candidate))
             return candidate;
-        if (candidate == QLatin1String("/"))
+        if (candidate == "/")
             break;
-        const int cut = candidate.lastIndexOf(QLatin1Char('/'));
-        candidate = cut <= 0 ? QStringLiteral("/") : candidate.left(cut);
+        candidate = folderOfPath(candidate);
     }
-    const QString home = cleanFolder(QDir::homePath());
-    return isUsableFolder(home) ? home : QStringLiteral("/");
+    return isUsableFolder(home) ? home : std::string("/");
 }
 
 int driveIndexOf(const std::vector<DriveInfo>& drives, const QString& folder)

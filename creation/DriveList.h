@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace pw {
@@ -26,15 +27,16 @@ std::vector<DriveInfo> systemDrives();
 // media, something is mounted there).
 bool isDriveReady(const DriveInfo& drive);
 
-// True when a folder exists and can be listed.
-bool isUsableFolder(const QString& folder);
+// True when a folder (the bytes of its path, see FileNameBytes.h) exists and
+// can be listed.
+bool isUsableFolder(const std::string& folder);
 
 // The folder itself when usable, else its nearest usable parent, else the
 // home folder, else "/". The result is clean: absolute, no trailing "/".
-QString nearestUsableFolder(const QString& folder);
+std::string nearestUsableFolder(const std::string& folder);
 
-// Index of the drive holding the folder: the one whose top folder is the
-// longest prefix of it; -1 when none does.
+// Index of the drive holding the folder (as shown, see FileNameBytes.h): the
+// one whose top folder is the longest prefix of it; -1 when none does.
 int driveIndexOf(const std::vector<DriveInfo>& drives, const QString& folder);
 
 // True when folder is root or lies below it.

@@ -1,43 +1,89 @@
 #include "FolderList.h"
 
 #include "DriveList.h"
+#include "FileNameBytes.h"
+#include "FocusFrameDelegate.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
-#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace pw {
 
 namespace {
 
-constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kFolderRole = Qt::UserRole + 1;  // the folder's path, as bytes (QByteArray)
 constexpr int kDepthRole = Qt::UserRole + 2;
-constexpr int kIndentPerStep = 8;  // pixels each step in
+constexpr int kInsideRole = Qt::UserRole + 3;  // true for the current folder's sub-folders
+constexpr int kIndentPerStep = 8;              // pixels each step in
 
 // Draws each entry indented by its depth. The indent is drawn, not put into
 // the entry's text as blanks, so typing a name finds it.
-class IndentDelegate : public QStyledItemDelegate {
+class IndentDelegate : public FocusFrameDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using FocusFrameDelegate::FocusFrameDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem indented(option);
         indented.rect.setLeft(option.rect.left() + indent(index));
-        QStyledItemDelegate::paint(painter, indented, index);
+        FocusFrameDelegate::paint(painter, indented, index);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(indent(index), 0);
+        return FocusFrameDelegate::sizeHint(option, index) + QSize(indent(index), 0);
     }
 
 private:
     static int indent(const QModelIndex& index) { return kIndentPerStep * index.data(kDepthRole).toInt(); }
 };
+
+std::string realPath(const std::string& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+struct SubFolder {
+    std::string name;
+    QString shown;
+};
+
+// The folders inside a folder, links to folders included; hidden ones (a
+// leading ".") stay hidden.
+std::vector<SubFolder> subFoldersOf(const std::string& folder)
+{
+    std::vector<SubFolder> found;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.front() == '.')
+            continue;
+        // Followed through links: only those that lead to a real folder
+        // stay, not one to a device or a pipe.
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+            found.push_back({name, displayName(name)});
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const SubFolder& a, const SubFolder& b) {
+        const int byLetters = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        if (byLetters != 0)
+            return byLetters < 0;
+        return a.shown != b.shown ? a.shown < b.shown : a.name < b.name;
+    });
+    return found;
+}
 
 }  // namespace
 
@@ -50,9 +96,19 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { openEntry(item); });
 }
 
+QString FolderList::path() const
+{
+    return displayName(path_);
+}
+
 QString FolderList::folderOf(const QListWidgetItem* item)
 {
-    return item ? item->data(kFolderRole).toString() : QString();
+    return displayName(folderBytesOf(item));
+}
+
+std::string FolderList::folderBytesOf(const QListWidgetItem* item)
+{
+    return item ? item->data(kFolderRole).toByteArray().toStdString() : std::string();
 }
 
 int FolderList::depthOf(const QListWidgetItem* item)
@@ -69,17 +125,37 @@ QListWidgetItem* FolderList::itemForFolder(const QString& folder) const
     return nullptr;
 }
 
+std::string FolderList::loopTarget(const std::string& folder) const
+{
+    const std::string target = realPath(folder);
+    if (target.empty())
+        return {};
+    // The chain: "/", then each step down to the folder shown.
+    std::string step = path_;
+    while (true) {
+        if (realPath(step) == target)
+            return target;
+        if (step == "/")
+            return {};
+        step = folderOfPath(step);
+    }
+}
+
 void FolderList::openEntry(const QListWidgetItem* item)
 {
     if (!item)
         return;
-    const QString folder = folderOf(item);
+    std::string folder = folderBytesOf(item);
     if (!isUsableFolder(folder)) {
         // Gone since the list was filled, or not ours to read: say so and
         // stay, with the list brought up to date.
         fill();
-        emit folderRefused(folder);
+        emit folderRefused(displayName(folder));
         return;
+    }
+    if (item->data(kInsideRole).toBool()) {
+        if (const std::string loop = loopTarget(folder); !loop.empty())
+            folder = loop;
     }
     setPath(folder);
 }
@@ -94,16 +170,16 @@ void FolderList::keyPressEvent(QKeyEvent* event)
     QListWidget::keyPressEvent(event);
 }
 
-void FolderList::setPath(const QString& folder)
+void FolderList::setPath(const std::string& folder)
 {
-    const QString target = nearestUsableFolder(folder);
+    const std::string target = nearestUsableFolder(folder);
     if (target == path_) {
         fill();
         return;
     }
     path_ = target;
     fill();
-    emit pathChanged(path_);
+    emit pathChanged(path());
 }
 
 void FolderList::fill()
@@ -111,32 +187,34 @@ void FolderList::fill()
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const auto add = [this](const QIcon& icon, const QString& label, const QString& folder, int depth) {
+    const auto add = [this](const QIcon& icon, const QString& label, const std::string& folder, int depth,
+                            bool inside) {
         auto* entry = new QListWidgetItem(icon, label, this);
-        entry->setData(kFolderRole, folder);
+        entry->setData(kFolderRole, QByteArray::fromStdString(folder));
         entry->setData(kDepthRole, depth);
+        entry->setData(kInsideRole, inside);
         return entry;
     };
 
     // The chain from the root down to the current folder, each one step in.
-    QListWidgetItem* current = add(openIcon, QStringLiteral("/"), QStringLiteral("/"), 0);
-    const QStringList parts = path_.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString built;
-    for (int i = 0; i < parts.size(); ++i) {
-        built += QLatin1Char('/') + parts[i];
-        current = add(openIcon, parts[i], built, i + 1);
+    QListWidgetItem* current = add(openIcon, QStringLiteral("/"), "/", 0, false);
+    std::string built;
+    int depth = 0;
+    std::size_t start = 1;
+    while (start < path_.size()) {
+        std::size_t end = path_.find('/', start);
+        if (end == std::string::npos)
+            end = path_.size();
+        if (end > start) {
+            const std::string part = path_.substr(start, end - start);
+            built += '/' + part;
+            current = add(openIcon, displayName(part), built, ++depth, false);
+        }
+        start = end + 1;
     }
-    // The folders inside the current one; hidden ones stay hidden. Qt lists
-    // a symbolic link to a device or a pipe among the folders too: only
-    // links that lead to a real folder stay.
-    const QString base = path_ == QLatin1String("/") ? QString() : path_;
-    const QFileInfoList subFolders =
-        QDir(path_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : subFolders) {
-        if (info.isDir())
-            add(closedIcon, info.fileName(), base + QLatin1Char('/') + info.fileName(),
-                static_cast<int>(parts.size()) + 1);
-    }
+    // The folders inside the current one.
+    for (const SubFolder& sub : subFoldersOf(path_))
+        add(closedIcon, sub.shown, joinPath(path_, sub.name), depth + 1, true);
     setCurrentItem(current);
     scrollToItem(current);
 }

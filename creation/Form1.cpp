@@ -2,6 +2,7 @@
 
 #include "DeriveWarrior.h"
 #include "DriveList.h"
+#include "FileNameBytes.h"
 #include "Form2.h"
 #include "MessageBox.h"
 #include "PictureDisplay.h"
@@ -10,9 +11,7 @@
 #include "StatusBoxText.h"
 #include "SystemHooks.h"
 
-#include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -122,12 +121,11 @@ void Form1::CmdSelPic_Click(PlayerSlot slot)
 void Form1::takeSelectedFile(PlayerSlot slot)
 {
     store_.picturePath[slot] = store_.selectedFile;
-    const QString path = QString::fromStdString(store_.selectedFile);
-    PicName[slot]->setText(path);
+    PicName[slot]->setText(displayName(store_.selectedFile));
     PicName[slot]->setCursorPosition(0);  // a long path shows from its start
     // A file that cannot be read as a picture leaves the preview empty; the
     // status and start buttons say why.
-    ImagePic[slot]->loadPicture(path);
+    ImagePic[slot]->loadPicture(store_.selectedFile);
     ImagePic[slot]->repaint();
 }
 
@@ -140,18 +138,16 @@ void Form1::warnNoPicture()
 void Form1::sayUnreadable(const std::string& path, PictureError error)
 {
     showMessageBox(this,
-                   QString::fromStdString(path) + QStringLiteral("\rこのファイルは画像として読み込めません。\r") +
+                   displayName(path) + QStringLiteral("\rこのファイルは画像として読み込めません。\r") +
                        reasonText(error),
                    QStringLiteral("エラー"), MessageIcon::Exclamation);
 }
 
-bool Form1::choosePicture(PlayerSlot slot, const QString& path)
+bool Form1::choosePicture(PlayerSlot slot, const std::string& path)
 {
     // A name relative to the folder the game was started from; the path box
     // shows it whole, as the chooser returns it.
-    const QFileInfo file(path);
-    const QString absolute = QDir::cleanPath(file.absoluteFilePath());
-    const std::string chosen = absolute.toStdString();
+    const std::string chosen = absolutePathBytes(path);
     // Read once: the preview, the status box and the start button reuse it.
     const QColor back = palette().color(QPalette::Window);
     const DeriveResult result = PictureReadings::shared().warrior(chosen, makeRgb(back.red(), back.green(), back.blue()));
@@ -161,11 +157,11 @@ bool Form1::choosePicture(PlayerSlot slot, const QString& path)
     }
     // What the chooser's 「決定する」 leaves behind: its result, and the folder
     // and drive it showed, where the next chooser opens.
-    const QString folder = QFileInfo(absolute).path();
+    const std::string folder = folderOfPath(chosen);
     const std::vector<DriveInfo> drives = systemDrives();
-    const int drive = driveIndexOf(drives, folder);
+    const int drive = driveIndexOf(drives, displayName(folder));
     store_.selectedFile = chosen;
-    store_.lastFolder = folder.toStdString();
+    store_.lastFolder = folder;
     store_.lastDrive = drive >= 0 ? drives[static_cast<std::size_t>(drive)].name.toStdString() : std::string();
     takeSelectedFile(slot);
     return true;
@@ -195,7 +191,7 @@ void Form1::CmdStatus_Click(PlayerSlot slot)
     if (!deriveSlot(slot, status))
         return;
     const std::string text = statusBoxText(store_.picturePath[slot], status, store_.typeTable);
-    showMessageBox(this, QString::fromStdString(text), QStringLiteral("ステータス"), MessageIcon::Information);
+    showMessageBox(this, displayName(text), QStringLiteral("ステータス"), MessageIcon::Information);
 }
 
 void Form1::CmdStart_Click()
@@ -239,7 +235,7 @@ void Form1::dropEvent(QDropEvent* event)
 {
     const PlayerSlot slot = event->position().x() < width() / 2.0 ? 0 : 1;
     const PictureDrop drop = readPictureDrop(*event->mimeData());
-    if (drop.path.isEmpty()) {
+    if (drop.path.empty()) {
         event->ignore();
     } else {
         event->setDropAction(Qt::CopyAction);
@@ -248,7 +244,7 @@ void Form1::dropEvent(QDropEvent* event)
     // Once the drop is over: the program that the picture was dragged from
     // is not kept waiting while a message box is open.
     QTimer::singleShot(0, this, [this, slot, drop] {
-        if (drop.path.isEmpty())
+        if (drop.path.empty())
             showMessageBox(this, drop.refusal, QStringLiteral("エラー"), MessageIcon::Exclamation);
         else
             choosePicture(slot, drop.path);

@@ -34,8 +34,10 @@ public:
     // chooser's remembered folder. A file that cannot be read as a picture is
     // refused with the message box of an unreadable picture, and nothing
     // changes. For pictures given on the command line or dropped on the
-    // window. Returns true when the picture was taken.
-    bool choosePicture(PlayerSlot slot, const QString& path);
+    // window: path holds the bytes of the name as the system has them (a
+    // relative one is taken from the current folder). Returns true when the
+    // picture was taken.
+    bool choosePicture(PlayerSlot slot, const std::string& path);
 
     // The controls, indexed by player slot.
     std::array<QPushButton*, 2> CmdSelPic{};

@@ -1,5 +1,6 @@
 #include "Form2.h"
 
+#include "FileNameBytes.h"
 #include "MessageBox.h"
 #include "PictureKinds.h"
 #include "ScreenPlacement.h"
@@ -60,11 +61,11 @@ Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives)
 
     // Before any change handler is connected: the process's own drive and
     // folder, as the lists show them when they are created.
-    const QString start = nearestUsableFolder(QDir::currentPath());
-    shownDrive_ = driveIndexOf(drives_, start);
+    const std::string start = nearestUsableFolder(currentFolderBytes());
+    shownDrive_ = driveIndexOf(drives_, displayName(start));
     Drive1->setCurrentIndex(shownDrive_);
     Dir1->setPath(start);
-    File1->setPath(Dir1->path());
+    File1->setPath(Dir1->pathBytes());
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index != shownDrive_) {
@@ -95,33 +96,33 @@ void Form2::Form_Load()
         const bool ready = drive >= 0 && isDriveReady(drives_[static_cast<std::size_t>(drive)]);
         if (ready)
             Drive1->setCurrentIndex(drive);
-        QString folder = QString::fromStdString(store_.lastFolder);
+        std::string folder = store_.lastFolder;
         if (drive >= 0 && !ready) {
             // Nothing inside a drive that is not ready can be shown: open
             // where its top folder hangs, on the drive holding that, so the
             // drive list and the folder list agree.
             const QString top = QDir::cleanPath(drives_[static_cast<std::size_t>(drive)].root);
-            if (folderIsUnder(folder, top))
-                folder = QFileInfo(top).path();
+            if (folderIsUnder(displayName(folder), top))
+                folder = nameBytes(QFileInfo(top).path());
             Dir1->setPath(folder);
             showDrive(driveIndexOf(drives_, Dir1->path()));
         } else {
             Dir1->setPath(folder);
         }
     }
-    Text1->setText(Dir1->path());
+    showPath(Dir1->pathBytes());
     store_.selectedFile.clear();
     Command1->setEnabled(false);
 }
 
-QString Form2::currentFolderOf(const DriveInfo& drive) const
+std::string Form2::currentFolderOf(const DriveInfo& drive) const
 {
     // Like every drive, each keeps a current folder of its own: the process's
     // folder on the drive holding it, the top folder on the others.
-    const QString processFolder = nearestUsableFolder(QDir::currentPath());
-    if (driveIndexOf(drives_, processFolder) == Drive1->currentIndex())
+    const std::string processFolder = nearestUsableFolder(currentFolderBytes());
+    if (driveIndexOf(drives_, displayName(processFolder)) == Drive1->currentIndex())
         return processFolder;
-    return drive.root;
+    return nameBytes(drive.root);
 }
 
 void Form2::showDrive(int index)
@@ -152,38 +153,46 @@ void Form2::Drive1_Change()
         return;
     }
     Dir1->setPath(currentFolderOf(drive));
-    File1->setPath(Dir1->path());
-    Text1->setText(Dir1->path());
+    File1->setPath(Dir1->pathBytes());
+    showPath(Dir1->pathBytes());
     Command1->setEnabled(false);
 }
 
 void Form2::Dir1_Change()
 {
-    File1->setPath(Dir1->path());
-    Text1->setText(Dir1->path());
+    File1->setPath(Dir1->pathBytes());
+    showPath(Dir1->pathBytes());
     Command1->setEnabled(false);
 }
 
-void Form2::File1_Click(const QString& fileName)
+void Form2::File1_Click(const std::string& fileName)
 {
-    const QString folder = File1->path();
-    const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    Text1->setText(folder + separator + fileName);
+    // In the root folder the name follows its "/" without a second one.
+    showPath(joinPath(File1->path(), fileName));
     Command1->setEnabled(true);
 }
 
-void Form2::File1_DblClick(const QString& fileName)
+void Form2::File1_DblClick(const std::string& fileName)
 {
     File1_Click(fileName);
     Command1_Click();
 }
 
-QString Form2::typedPath() const
+void Form2::showPath(const std::string& path)
 {
-    const QString typed = Text1->text().trimmed();
-    if (typed.isEmpty() || !QDir::isRelativePath(typed))
+    shownPath_ = path;
+    shownText_ = displayName(path);
+    Text1->setText(shownText_);
+}
+
+std::string Form2::typedPath() const
+{
+    if (Text1->text() == shownText_ && !shownPath_.empty())
+        return shownPath_;
+    const std::string typed = nameBytes(Text1->text().trimmed());
+    if (typed.empty() || typed.front() == '/')
         return typed;
-    return QDir::cleanPath(QDir(Dir1->path()).filePath(typed));
+    return cleanPathBytes(joinPath(Dir1->pathBytes(), typed));
 }
 
 void Form2::Text1_Change()
@@ -193,8 +202,8 @@ void Form2::Text1_Change()
 
 void Form2::Command1_Click()
 {
-    store_.selectedFile = typedPath().toStdString();
-    store_.lastFolder = Dir1->path().toStdString();
+    store_.selectedFile = typedPath();
+    store_.lastFolder = Dir1->pathBytes();
     store_.lastDrive = Drive1->currentText().toStdString();
     accept();
 }

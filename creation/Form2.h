@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -29,8 +30,9 @@ public:
     // Handlers, as the controls call them.
     void Drive1_Change();
     void Dir1_Change();
-    void File1_Click(const QString& fileName);
-    void File1_DblClick(const QString& fileName);
+    // fileName: the bytes of the clicked file's name.
+    void File1_Click(const std::string& fileName);
+    void File1_DblClick(const std::string& fileName);
     void Text1_Change();
     void Command1_Click();
     void Command2_Click();
@@ -46,9 +48,11 @@ public:
 
     const std::vector<DriveInfo>& drives() const { return drives_; }
 
-    // The file-name box's text as a path: blanks around it dropped, and a
-    // relative name taken inside the folder the list shows.
-    QString typedPath() const;
+    // The file-name box's text as a path (its bytes): blanks around it
+    // dropped, and a relative name taken inside the folder the list shows.
+    // While the box still holds the path a list put there, the bytes of that
+    // path, so a name that is not valid UTF-8 comes back whole.
+    std::string typedPath() const;
 
     // Centred on the window that opened it, like the game's other windows.
     void setVisible(bool visible) override;
@@ -58,13 +62,17 @@ protected:
 
 private:
     void Form_Load();
-    QString currentFolderOf(const DriveInfo& drive) const;
+    std::string currentFolderOf(const DriveInfo& drive) const;
     // Shows a drive in the drive list without running Drive1_Change.
     void showDrive(int index);
     void sayFolderRefused(const QString& folder);
+    // Puts a path into the file-name box, shown as text, its bytes kept.
+    void showPath(const std::string& path);
 
     GameStore& store_;
     std::vector<DriveInfo> drives_;
+    std::string shownPath_;  // the bytes of the path showPath last put into Text1
+    QString shownText_;      // and the text it showed for them
     int shownDrive_ = -1;  // the drive list's value, for telling a real change
     bool placed_ = false;
 };

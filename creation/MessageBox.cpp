@@ -17,6 +17,8 @@ namespace {
 
 // What the icon and the margins take of the box's width.
 constexpr int kMessageBoxIconRoom = 120;
+// What the caption, the margins and the OK button take of its height.
+constexpr int kMessageBoxButtonRoom = 150;
 
 void realMessageBox(const MessageBoxRequest& request)
 {
@@ -58,10 +60,13 @@ void prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request)
     // A long name without blanks is broken into lines the box can show
     // whole, so its end (the extension) is never cut off. The box's text
     // column is at most about half the screen wide and never over 500 px.
+    // A box never grows past the screen, where its OK button could not be
+    // reached: a name too long for that is shortened in its middle.
     const QScreen* screen = request.parent ? request.parent->screen() : QGuiApplication::primaryScreen();
-    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
-    const int column = std::min(screenWidth / 2, 500) - kMessageBoxIconRoom;
-    box.setText(breakLongWords(messageBoxLines(request.text), QFontMetrics(box.font()), std::max(column, 100)));
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int column = std::max(std::min(available.width() / 2, 500) - kMessageBoxIconRoom, 100);
+    const int lines = std::max(1, (available.height() - kMessageBoxButtonRoom) / QFontMetrics(box.font()).lineSpacing());
+    box.setText(fitLongText(messageBoxLines(request.text), box.font(), column, lines));
 }
 
 QString messageBoxLines(const QString& text)

@@ -51,4 +51,18 @@ bool asksOnlyForInformation(const QStringList& arguments)
            parser.isSet(QStringLiteral("version"));
 }
 
+std::vector<std::string> pictureArgumentBytes(const QStringList& positional, int argc, const char* const* argv)
+{
+    std::vector<std::string> bytes;
+    int next = 1;  // argv[0] is the program
+    for (const QString& argument : positional) {
+        while (next < argc && QString::fromLocal8Bit(argv[next]) != argument)
+            ++next;
+        // Never short of an entry, since the arguments came from argv; the
+        // text's UTF-8 is the best guess should that ever change.
+        bytes.push_back(next < argc ? std::string(argv[next++]) : argument.toStdString());
+    }
+    return bytes;
+}
+
 }  // namespace pw

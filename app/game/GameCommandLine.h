@@ -10,6 +10,9 @@
 
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 class QCommandLineParser;
 
 namespace pw {
@@ -24,5 +27,12 @@ void describeGameCommandLine(QCommandLineParser& parser);
 // which print and end before any window is needed. Looked at before the
 // QApplication exists, so that it can be made without a display.
 bool asksOnlyForInformation(const QStringList& arguments);
+
+// The picture arguments as the bytes they were given in. Qt decodes the
+// command line as UTF-8 and puts a replacement mark for each byte that is
+// not, so a file name that is not valid UTF-8 would open nothing; each of
+// the parser's positional arguments is therefore matched, in order, with
+// the entry of argv (what QApplication left of it) that it was decoded from.
+std::vector<std::string> pictureArgumentBytes(const QStringList& positional, int argc, const char* const* argv);
 
 }  // namespace pw

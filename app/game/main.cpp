@@ -50,13 +50,15 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     pw::describeGameCommandLine(parser);
     parser.process(app);  // --help, --version and wrong usage end here
-    const QStringList pictures = parser.positionalArguments();
-    if (pictures.size() > 2) {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 2) {
         std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("picture-warriors: at most two pictures, one for each player (%1 given)\n"
                                                               "Try 'picture-warriors --help'.")
-                                                   .arg(pictures.size())));
+                                                   .arg(positional.size())));
         return 1;
     }
+    // By the bytes of their names, as the system has them.
+    const std::vector<std::string> pictures = pw::pictureArgumentBytes(positional, argc, argv);
 
     // Qt's own texts (menus of text boxes, standard buttons) in Japanese like
     // the rest; --help above stays in English.
@@ -82,8 +84,8 @@ int main(int argc, char* argv[])
     // Once the window is on screen, so that a message box about a picture
     // that cannot be read stands over it.
     QTimer::singleShot(0, first, [first, pictures] {
-        for (pw::PlayerSlot slot = 0; slot < pictures.size(); ++slot)
-            first->choosePicture(slot, pictures[slot]);
+        for (std::size_t slot = 0; slot < pictures.size(); ++slot)
+            first->choosePicture(static_cast<pw::PlayerSlot>(slot), pictures[slot]);
     });
     const int code = QApplication::exec();
     pw::PlayBGM("");  // the battle window stops it when it closes; make sure

@@ -1,5 +1,6 @@
 #include "PictureDisplay.h"
 
+#include "PictureReaders.h"
 #include "PictureReadings.h"
 #include "PictureSampler.h"
 
@@ -15,25 +16,26 @@ PictureDisplay::PictureDisplay(QWidget* parent) : QFrame(parent)
     setLineWidth(1);
 }
 
-bool PictureDisplay::loadPicture(const QString& path)
+bool PictureDisplay::loadPicture(const std::string& path)
 {
     path_ = path;
     image_ = QImage();
     decodedAt_ = QSize();
-    if (path.isEmpty()) {
+    if (path.empty()) {
         update();
         return true;
     }
     // A pipe or a device named like a picture would block the reader.
-    if (!checkPictureFile(QFile::encodeName(path).toStdString()).ok()) {
+    if (!checkPictureFile(path).ok()) {
         path_.clear();
         update();
         return false;
     }
     if (contentsRect().isEmpty()) {
         // Not laid out yet: the picture is decoded once the display has a size.
-        QImageReader probe(path);
-        const bool readable = probe.canRead();
+        const auto file = picture::openForQt(path);
+        QImageReader probe(file.get());
+        const bool readable = file->isOpen() && probe.canRead();
         if (!readable)
             path_.clear();
         return readable;
@@ -47,12 +49,12 @@ bool PictureDisplay::loadPicture(const QString& path)
 
 void PictureDisplay::clearPicture()
 {
-    loadPicture(QString());
+    loadPicture(std::string());
 }
 
 const QImage& PictureDisplay::image() const
 {
-    if (!path_.isEmpty() && decodedAt_ != contentsRect().size())
+    if (!path_.empty() && decodedAt_ != contentsRect().size())
         decode();
     return image_;
 }
@@ -62,8 +64,8 @@ void PictureDisplay::decode() const
     image_ = QImage();
     const QSize target = contentsRect().size();
     decodedAt_ = target;
-    if (!path_.isEmpty() && !target.isEmpty())
-        image_ = PictureReadings::shared().preview(QFile::encodeName(path_).toStdString(), target);
+    if (!path_.empty() && !target.isEmpty())
+        image_ = PictureReadings::shared().preview(path_, target);
 }
 
 void PictureDisplay::resizeEvent(QResizeEvent* event)

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+#include <string>
+
 namespace pw {
 
 class PictureDisplay : public QFrame {
@@ -18,13 +20,14 @@ class PictureDisplay : public QFrame {
 public:
     explicit PictureDisplay(QWidget* parent = nullptr);
 
-    // Loads and shows the picture; returns false (and shows nothing) when it
-    // cannot be read. "" clears the display.
-    bool loadPicture(const QString& path);
+    // Loads and shows the picture named by the bytes of its path (see
+    // FileNameBytes.h); returns false (and shows nothing) when it cannot be
+    // read. "" clears the display.
+    bool loadPicture(const std::string& path);
     void clearPicture();
 
     bool hasPicture() const { return !image().isNull(); }
-    QString picturePath() const { return path_; }
+    const std::string& picturePath() const { return path_; }
     // The preview for the display's inner size, no larger than the picture
     // (read on first use after a load or a resize).
     const QImage& image() const;
@@ -36,7 +39,7 @@ protected:
 private:
     void decode() const;
 
-    QString path_;
+    std::string path_;
     mutable QImage image_;
     mutable QSize decodedAt_;  // the inner size image_ was decoded for
 };

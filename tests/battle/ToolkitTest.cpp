@@ -204,6 +204,8 @@ class PictureDisplayTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    // The bytes of the path, as the display takes it.
+    std::string bytes(const char* name) const { return path(name).toStdString(); }
 };
 
 TEST_F(PictureDisplayTest, StretchesThePictureToItsInnerSize)
@@ -222,7 +224,7 @@ TEST_F(PictureDisplayTest, StretchesThePictureToItsInnerSize)
     // Read at no more than the inner size (inside a one-pixel border), nor
     // more than the picture's own.
     for (auto [name, size] : {std::pair{"wide.bmp", QSize(118, 50)}, std::pair{"big.jpg", QSize(118, 118)}}) {
-        ASSERT_TRUE(display.loadPicture(path(name))) << name;
+        ASSERT_TRUE(display.loadPicture(bytes(name))) << name;
         EXPECT_TRUE(display.hasPicture());
         EXPECT_EQ(display.image().size(), size) << name;
     }
@@ -240,7 +242,7 @@ TEST_F(PictureDisplayTest, DecodesOnceItHasASize)
     QWidget parent;
     PictureDisplay display(&parent);
     display.resize(0, 0);
-    EXPECT_TRUE(display.loadPicture(path("small.png")));
+    EXPECT_TRUE(display.loadPicture(bytes("small.png")));
     display.resize(60, 40);
     EXPECT_EQ(display.image().size(), QSize(58, 38));
 }
@@ -259,7 +261,7 @@ TEST_F(PictureDisplayTest, EnlargesSmallPicturesWithoutSmoothing)
     QWidget parent;
     PictureDisplay display(&parent);
     display.setGeometry(0, 0, 120, 120);
-    ASSERT_TRUE(display.loadPicture(path("tiny.ico")));
+    ASSERT_TRUE(display.loadPicture(bytes("tiny.ico")));
     const QImage shot = render(display);
     for (int y = 1; y < 119; ++y)
         for (int x = 1; x < 119; ++x) {
@@ -291,13 +293,13 @@ TEST_F(PictureDisplayTest, BadFilesLeaveItEmpty)
     display.setGeometry(0, 0, 120, 120);
     for (const char* name : {"missing.bmp", "junk.jpg", "cut.png", "pipe.jpg", ""}) {
         ASSERT_TRUE(picture.save(path("ok.png")));
-        ASSERT_TRUE(display.loadPicture(path("ok.png")));
-        const QString p = *name ? path(name) : dir.path();  // "" stands for a folder
+        ASSERT_TRUE(display.loadPicture(bytes("ok.png")));
+        const std::string p = *name ? bytes(name) : dir.path().toStdString();  // "" stands for a folder
         EXPECT_FALSE(display.loadPicture(p)) << name;
         EXPECT_FALSE(display.hasPicture()) << name;
         render(display);  // paints the empty display without trouble
     }
-    EXPECT_TRUE(display.loadPicture(QString()));  // clearing is fine
+    EXPECT_TRUE(display.loadPicture(std::string()));  // clearing is fine
     EXPECT_FALSE(display.hasPicture());
 }
 

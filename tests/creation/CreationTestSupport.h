@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,9 +23,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
+#include <cstdio>
+#include <string>
+
+#include <ftw.h>
 #include <sys/stat.h>
+
+// Test failures show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace pw::test {
 
@@ -83,6 +95,28 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A picture written under a name given by its bytes, which need not be
+// UTF-8 (Qt's own file functions cannot make such a name).
+inline bool writePictureAt(const std::string& path, QColor colour, const char* format = "BMP")
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format))
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(data.constData(), 1, std::size_t(data.size()), file) == std::size_t(data.size());
+    return std::fclose(file) == 0 && written;
+}
+
+// A file name that is not valid UTF-8 (Latin-1 "für" and a stray byte), as
+// its bytes and as the game shows it: one replacement mark a stray byte.
+inline const std::string kLatin1Name = "f\xfcr\xff.bmp";
+inline const QString kLatin1Shown = QStringLiteral("f\uFFFDr\uFFFD.bmp");
+
 // A folder of pictures and of things that only look like pictures:
 //   black.bmp  8x8 black BMP           B.JPG   white JPEG, capital letters
 //   c.gif      not decodable           d.ico   grey icon
@@ -112,7 +146,20 @@ struct FixtureFolder {
         QDir(root).mkpath(QStringLiteral("sub/deeper"));
         writePicture(file("sub/inner.bmp"), Qt::red, "BMP");
     }
+    // QTemporaryDir cannot remove a name that is not UTF-8: everything
+    // inside goes first, by the bytes of its name.
+    ~FixtureFolder()
+    {
+        ::nftw(QFile::encodeName(root).constData(),
+               [](const char* path, const struct stat*, int, FTW* at) { return at->level > 0 ? ::remove(path) : 0; },
+               16, FTW_DEPTH | FTW_PHYS);
+    }
+    FixtureFolder(const FixtureFolder&) = delete;
+    FixtureFolder& operator=(const FixtureFolder&) = delete;
+
     QString file(const QString& name) const { return root + QLatin1Char('/') + name; }
+    // The bytes of that path, as the game's lists hold it.
+    std::string bytes(const QString& name) const { return file(name).toStdString(); }
 };
 
 // Drives for a chooser under test: the root, a drive whose top folder is the

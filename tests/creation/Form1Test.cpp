@@ -230,7 +230,7 @@ TEST_F(CreationWindowTest, AFileThatIsNoPictureIsReportedAndNothingIsStored)
 TEST_F(CreationWindowTest, AGivenPictureIsTakenAsIfChosenWithOk)
 {
     // A name relative to the game's own folder, as on the command line.
-    EXPECT_TRUE(form->choosePicture(1, QStringLiteral("sub/inner.bmp")));
+    EXPECT_TRUE(form->choosePicture(1, "sub/inner.bmp"));
     const QString path = fixture.file(QStringLiteral("sub/inner.bmp"));
     EXPECT_EQ(store.picturePath[1], path.toStdString());
     EXPECT_EQ(form->PicName[1]->text(), path);
@@ -246,6 +246,35 @@ TEST_F(CreationWindowTest, AGivenPictureIsTakenAsIfChosenWithOk)
     EXPECT_EQ(opened, fixture.file(QStringLiteral("sub")));
 }
 
+TEST_F(CreationWindowTest, ANameThatIsNotUtf8IsChosenGivenAndReadToAWarrior)
+{
+    const std::string path = fixture.root.toStdString() + "/" + kLatin1Name;
+    ASSERT_TRUE(writePictureAt(path, Qt::black));
+    const QString shown = fixture.file(kLatin1Shown);
+    std::vector<Form3*> battles;
+    Form1::setBattleOpener([&](GameStore& s) { battles.push_back(new Form3(s)); });
+
+    choose(0, kLatin1Shown);  // in the chooser
+    ASSERT_TRUE(form->choosePicture(1, kLatin1Name));  // named on the command line, relative
+    for (PlayerSlot i = 0; i < 2; ++i) {
+        EXPECT_EQ(store.picturePath[i], path);
+        EXPECT_EQ(form->PicName[i]->text(), shown);
+        ASSERT_TRUE(form->ImagePic[i]->hasPicture());
+        EXPECT_EQ(form->ImagePic[i]->image().pixelColor(5, 5), QColor(Qt::black));
+    }
+    form->CmdStart->click();
+    EXPECT_TRUE(messages.boxes.empty()) << messages.boxes[0].text.toStdString();
+    // The all-black picture's warrior, and its preview in the battle window.
+    EXPECT_EQ(store.status[0], (WarriorStatus{7, 1964, 483, 410, 378, 328, 9}));
+    EXPECT_EQ(store.status[1], store.status[0]);
+    ASSERT_EQ(battles.size(), 1u);
+    const auto displays = battles[0]->findChildren<PictureDisplay*>();
+    ASSERT_EQ(displays.size(), 2);
+    for (const PictureDisplay* display : displays)
+        EXPECT_TRUE(display->hasPicture());
+    delete battles[0];
+}
+
 TEST_F(CreationWindowTest, AGivenFileThatIsNoPictureIsRefusedAndChangesNothing)
 {
     choose(0, QStringLiteral("black.bmp"));
@@ -254,7 +283,7 @@ TEST_F(CreationWindowTest, AGivenFileThatIsNoPictureIsRefusedAndChangesNothing)
         SCOPED_TRACE(name);
         messages.boxes.clear();
         const QString path = fixture.file(QString::fromLatin1(name));
-        EXPECT_FALSE(form->choosePicture(0, path));
+        EXPECT_FALSE(form->choosePicture(0, path.toStdString()));
         ASSERT_EQ(messages.boxes.size(), 1u);
         EXPECT_EQ(messages.boxes[0].title, QStringLiteral("エラー"));
         EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Exclamation);

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <unistd.h>
+#include <cstdlib>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pw::test {
 namespace {
@@ -175,6 +177,112 @@ TEST_F(ChooserTest, TypingFindsAFolderAndEnterOpensIt)
     EXPECT_GT(FolderList::depthOf(entry), FolderList::depthOf(chooser->Dir1->item(0)));
 }
 
+TEST_F(ChooserTest, TheFirstArrowKeyInTheFileListSelectsTheFileWithTheFocusFrame)
+{
+    auto chooser = open();
+    QApplication::setActiveWindow(chooser.get());
+    chooser->Dir1->setFocus();
+    QTest::keyClick(chooser->Dir1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), chooser->File1);
+    // Tab put the focus frame on the first file; the first ↓ takes it.
+    struct Step { Qt::Key key; const char* file; };
+    for (const Step& step : {Step{Qt::Key_Down, "B.JPG"}, Step{Qt::Key_Down, "black.bmp"}, Step{Qt::Key_Up, "B.JPG"}}) {
+        QTest::keyClick(chooser->File1, step.key);
+        EXPECT_EQ(chooser->Text1->text(), fixture.file(QString::fromLatin1(step.file))) << step.key;
+        EXPECT_TRUE(chooser->Command1->isEnabled());
+    }
+}
+
+TEST_F(ChooserTest, TheFocusFrameOnTheFileListIsClearlyVisible)
+{
+    auto chooser = open();
+    QApplication::setActiveWindow(chooser.get());
+    chooser->File1->setFocus(Qt::TabFocusReason);
+    const QModelIndex first = chooser->File1->model()->index(0, 0);
+    ASSERT_EQ(chooser->File1->currentIndex(), first);
+    ASSERT_FALSE(chooser->File1->selectionModel()->hasSelection());
+    const QImage focused = chooser->File1->viewport()->grab().toImage();
+    chooser->Text1->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = chooser->File1->viewport()->grab().toImage();
+    ASSERT_EQ(chooser->File1->currentIndex(), first);
+
+    // Around the entry, the frame stands out from the list without it: a
+    // strong change of colour along (nearly) all of its edge.
+    const QRect entry = chooser->File1->visualRect(first);
+    const qreal scale = focused.devicePixelRatio();
+    int edge = 0, strong = 0;
+    for (int x = entry.left(); x <= entry.right(); ++x) {
+        for (int y = entry.top(); y <= entry.bottom(); ++y) {
+            if (x != entry.left() && x != entry.right() && y != entry.top() && y != entry.bottom())
+                continue;
+            ++edge;
+            const QColor a = focused.pixelColor(QPoint(x, y) * scale);
+            const QColor b = unfocused.pixelColor(QPoint(x, y) * scale);
+            const int change = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                         std::abs(a.blue() - b.blue())});
+            strong += change >= 128;
+        }
+    }
+    EXPECT_GE(strong, edge * 9 / 10) << strong << " of " << edge << " edge pixels";
+}
+
+TEST_F(ChooserTest, ALinkLeadingBackIntoTheChainOpensThatFolderByItsRealPath)
+{
+    const QString sub = fixture.file(QStringLiteral("sub"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("."), fixture.file(QStringLiteral("loop"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral(".."), fixture.file(QStringLiteral("sub/up"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../.."), fixture.file(QStringLiteral("sub/deeper/top"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub/deeper"), fixture.file(QStringLiteral("ahead"))));
+    struct Case { QString from; QString entry; QString opens; };
+    for (const Case& c : {Case{fixture.root, QStringLiteral("loop"), fixture.root},
+                          Case{sub, QStringLiteral("up"), fixture.root},
+                          Case{sub + QStringLiteral("/deeper"), QStringLiteral("top"), fixture.root},
+                          // a link to a folder off the chain keeps its own name
+                          Case{fixture.root, QStringLiteral("ahead"), fixture.file(QStringLiteral("ahead"))}}) {
+        SCOPED_TRACE(c.entry.toStdString());
+        auto chooser = open();
+        chooser->Dir1->setPath(c.from.toStdString());
+        for (int twice = 0; twice < 2 && chooser->Dir1->path() != c.opens; ++twice)
+            openFolder(*chooser, c.from + QLatin1Char('/') + c.entry);
+        EXPECT_EQ(chooser->Dir1->path(), c.opens);
+        EXPECT_EQ(chooser->Text1->text(), c.opens);
+    }
+    // However often it is entered, the loop adds nothing to the chain.
+    auto chooser = open();
+    const int entries = chooser->Dir1->count();
+    for (int i = 0; i < 3; ++i)
+        openFolder(*chooser, fixture.file(QStringLiteral("loop")));
+    EXPECT_EQ(chooser->Dir1->path(), fixture.root);
+    EXPECT_EQ(chooser->Dir1->count(), entries);
+}
+
+TEST_F(ChooserTest, NamesThatAreNotUtf8AreListedAndChosenByTheirBytes)
+{
+    // A folder and a file named in Latin-1, as copied from an old disc.
+    const std::string folder = fixture.root.toStdString() + "/alt\xe9";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(writePictureAt(folder + "/" + kLatin1Name, Qt::red));
+    ASSERT_TRUE(writePictureAt(folder + "/a.bmp", Qt::red));
+    const QString shownFolder = fixture.file(QStringLiteral("alt\uFFFD"));
+    auto chooser = open();
+    openFolder(*chooser, shownFolder);
+    EXPECT_EQ(chooser->Dir1->pathBytes(), folder);
+    EXPECT_EQ(chooser->File1->fileNames(), (QStringList{QStringLiteral("a.bmp"), kLatin1Shown}));
+    clickFile(*chooser, kLatin1Shown);
+    EXPECT_EQ(chooser->Text1->text(), shownFolder + QLatin1Char('/') + kLatin1Shown);
+    ASSERT_TRUE(chooser->Command1->isEnabled());
+    QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+    EXPECT_EQ(store.selectedFile, folder + "/" + kLatin1Name);
+    EXPECT_EQ(store.lastFolder, folder);
+
+    // It reopens there; a name typed by hand is text, taken as UTF-8.
+    chooser = open();
+    EXPECT_EQ(chooser->Dir1->pathBytes(), folder);
+    chooser->Text1->setText(QStringLiteral("a.bmp"));
+    QTest::mouseClick(chooser->Command1, Qt::LeftButton);
+    EXPECT_EQ(store.selectedFile, folder + "/a.bmp");
+}
+
 TEST_F(ChooserTest, AFolderThatCannotBeOpenedIsSaidAndTheListStays)
 {
     auto chooser = open();
@@ -227,7 +335,7 @@ TEST_F(ChooserTest, FolderChangesOnlyOnDoubleClickAndDisablesOk)
     // The root's entries join with a single separator.
     openFolder(*chooser, QStringLiteral("/"));
     EXPECT_EQ(chooser->Dir1->path(), QStringLiteral("/"));
-    chooser->File1_Click(QStringLiteral("a.bmp"));
+    chooser->File1_Click("a.bmp");
     EXPECT_EQ(chooser->Text1->text(), QStringLiteral("/a.bmp"));
 }
 
@@ -238,7 +346,7 @@ TEST_F(ChooserTest, DriveChangeMovesToTheDriveAndNotReadyKeepsTheFolder)
     chooser->Drive1->setCurrentIndex(1);
     const QString sub = fixture.file(QStringLiteral("sub"));
     EXPECT_EQ(chooser->Dir1->path(), sub);
-    EXPECT_EQ(chooser->File1->path(), sub);
+    EXPECT_EQ(chooser->File1->path(), sub.toStdString());
     EXPECT_EQ(chooser->Text1->text(), sub);
     EXPECT_FALSE(chooser->Command1->isEnabled());
     EXPECT_TRUE(messages.boxes.empty());
@@ -305,7 +413,7 @@ TEST_F(ChooserTest, AGoneFolderOrUnreadyDriveFallsBackSilently)
     const QString deeper = fixture.file(QStringLiteral("sub/deeper"));
     openFolder(*chooser, deeper);
     QDir(deeper).removeRecursively();
-    chooser->Dir1->setPath(deeper);
+    chooser->Dir1->setPath(deeper.toStdString());
     EXPECT_EQ(chooser->Dir1->path(), fixture.file(QStringLiteral("sub")));
     EXPECT_EQ(chooser->Text1->text(), fixture.file(QStringLiteral("sub")));
 }
@@ -350,7 +458,7 @@ TEST_F(ChooserTest, ManyFilesAndUnlistableFolders)
     EXPECT_EQ(chooser->Text1->text(), many + QStringLiteral("/p2999.BMP"));
 
     // Listing a folder that cannot be read gives an empty list, not a hang.
-    chooser->File1->setPath(fixture.file(QStringLiteral("not-there")));
+    chooser->File1->setPath(fixture.bytes(QStringLiteral("not-there")));
     EXPECT_TRUE(chooser->File1->fileNames().isEmpty());
 }
 
@@ -362,10 +470,10 @@ TEST(DriveListTest, DriveOfAFolderAndNearestUsableFolder)
     EXPECT_EQ(driveIndexOf(drives, fixture.file(QStringLiteral("subway"))), 0);  // not inside "sub"
     EXPECT_EQ(driveIndexOf(drives, QStringLiteral("/")), 0);
 
-    EXPECT_EQ(nearestUsableFolder(fixture.file(QStringLiteral("sub/no/such"))), fixture.file(QStringLiteral("sub")));
-    EXPECT_EQ(nearestUsableFolder(fixture.file(QStringLiteral("black.bmp"))), fixture.root);
-    EXPECT_EQ(nearestUsableFolder(fixture.file(QStringLiteral("sub/")) + QStringLiteral("/deeper/../")),
-              fixture.file(QStringLiteral("sub")));
+    EXPECT_EQ(nearestUsableFolder(fixture.bytes(QStringLiteral("sub/no/such"))), fixture.bytes(QStringLiteral("sub")));
+    EXPECT_EQ(nearestUsableFolder(fixture.bytes(QStringLiteral("black.bmp"))), fixture.root.toStdString());
+    EXPECT_EQ(nearestUsableFolder(fixture.bytes(QStringLiteral("sub/")) + "/deeper/../"),
+              fixture.bytes(QStringLiteral("sub")));
 
     EXPECT_TRUE(isDriveReady(drives[1]));
     EXPECT_FALSE(isDriveReady(drives[2]));  // no such folder

@@ -6,7 +6,9 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -78,6 +80,63 @@ TEST(RealMessageBox, ALongNameIsShownWholeExtensionIncluded)
         EXPECT_TRUE(label->text().contains(QStringLiteral("w.bmp")));
         box.hide();
     }
+}
+
+TEST(LineBreaking, TextTooTallIsShortenedInTheMiddleOfItsLongestParagraph)
+{
+    const QFont font = QApplication::font();
+    const int width = 60 * QFontMetrics(font).horizontalAdvance(QLatin1Char('x'));
+    const QString start = QStringLiteral("/home/player/pictures/start-");
+    const QString end = QStringLiteral("-end.bmp");
+    const QString name = start + QString(5000, QLatin1Char('w')) + end;
+    const QString reason = QStringLiteral("このファイルは画像として読み込めません。");
+    // The lines the fitted text takes: all that are allowed, as the name is
+    // shortened no more than needed, or, where even one line of the name is
+    // too much, that line and the rest whole.
+    struct Case { QString text; int maxLines; int lines; };
+    for (const Case& c : {Case{name + QLatin1Char('\n') + reason, 12, 12}, Case{reason + QLatin1Char('\n') + name, 4, 4},
+                          Case{name + QStringLiteral("\n") + reason + QLatin1Char('\n') + reason, 2, 3}}) {
+        SCOPED_TRACE(c.maxLines);
+        const QString fitted = fitLongText(c.text, font, width, c.maxLines);
+        QStringList paragraphs = fitted.split(QLatin1Char('\n'));
+        // The reason is whole; the name keeps its start and its end.
+        ASSERT_TRUE(paragraphs.contains(reason));
+        paragraphs.removeAll(reason);
+        const QString shortened = paragraphs.join(QString());
+        EXPECT_TRUE(shortened.startsWith(start)) << shortened.toStdString();
+        EXPECT_TRUE(shortened.endsWith(QStringLiteral("w") + end)) << shortened.toStdString();
+        EXPECT_TRUE(shortened.contains(QChar(0x2026)));
+        EXPECT_EQ(wrappedLineCount(fitted, font, width), c.lines);
+        EXPECT_LE(widestWrappedLine(fitted, font, width), width);
+    }
+    // What fits is only broken, as before.
+    const QString shortName = QStringLiteral("/tmp/") + QString(100, QLatin1Char('w')) + QStringLiteral(".bmp");
+    EXPECT_EQ(fitLongText(shortName, font, width, 10), breakLongWords(shortName, QFontMetrics(font), width));
+}
+
+TEST(RealMessageBox, AVeryLongNameNeverMakesTheBoxTallerThanTheScreen)
+{
+    const QString start = QStringLiteral("/tmp/start-of-a-typed-name-");
+    const QString end = QStringLiteral("-its-end.bmp");
+    const QString name = start + QString(5000, QLatin1Char('w')) + end;
+    QMessageBox box;
+    prepareMessageBox(box, MessageBoxRequest{nullptr,
+                                             name + QStringLiteral("\rこのファイルは画像として読み込めません。\r"
+                                                                   "ファイルが見つかりません。"),
+                                             QStringLiteral("エラー"), MessageIcon::Exclamation});
+    box.show();
+    QApplication::processEvents();
+    const QRect screen = box.screen()->availableGeometry();
+    EXPECT_LE(box.frameGeometry().height(), screen.height());
+    const QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())))
+        << "OK at " << ok->mapToGlobal(QPoint(0, 0)).y() << " on a screen " << screen.height() << " high";
+    const QString shown = box.text().remove(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.startsWith(start + QLatin1Char('w')));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("w") + end + QStringLiteral("このファイルは画像として読み込めません。"
+                                                                         "ファイルが見つかりません。")));
+    box.hide();
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 //   pw-drag-source --files PATH...   local files (text/uri-list)
 //   pw-drag-source --text TEXT       plain text
 //   pw-drag-source --url URL         a web address
+//   pw-drag-source --uri-list LIST   a text/uri-list of exactly these bytes
+//                                    (comment lines, any host, %XX escapes,
+//                                    bytes that are not UTF-8), as other
+//                                    programs send one
 //
 // Its window, titled "pw-drag-source", sits at the screen's top-left corner.
 // When the drag ends it prints what the target did ("copy", "move", "link"
@@ -19,8 +23,27 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
+
+// Hands out a text/uri-list as the bytes it was given: QMimeData::setData
+// would read them as UTF-8 addresses and write its own list back.
+class RawUriList : public QMimeData {
+public:
+    explicit RawUriList(QByteArray list) : list_(std::move(list)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        return format == QLatin1String("text/uri-list") ? QVariant(list_) : QVariant();
+    }
+
+private:
+    QByteArray list_;
+};
 
 class DragSource : public QLabel {
 public:
@@ -69,18 +92,24 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: pw-drag-source --files PATH... | --text TEXT | --url URL\n");
+        std::fprintf(stderr, "usage: pw-drag-source --files PATH... | --text TEXT | --url URL | --uri-list LIST\n");
         return 2;
     }
-    auto* data = new QMimeData;
-    if (args[0] == QLatin1String("--files")) {
+    QMimeData* data = nullptr;
+    if (args[0] == QLatin1String("--uri-list")) {
+        // The bytes of the argument itself: what Qt decoded may have lost some.
+        data = new RawUriList(QByteArray(argv[argc - 1]));
+    } else if (args[0] == QLatin1String("--files")) {
         QList<QUrl> urls;
         for (const QString& path : args.mid(1))
             urls << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        data = new QMimeData;
         data->setUrls(urls);
     } else if (args[0] == QLatin1String("--text")) {
+        data = new QMimeData;
         data->setText(args[1]);
     } else if (args[0] == QLatin1String("--url")) {
+        data = new QMimeData;
         data->setUrls({QUrl(args[1])});
     } else {
         std::fprintf(stderr, "unknown kind %s\n", qPrintable(args[0]));

@@ -25,6 +25,11 @@
 # The caller sets $root (this source tree), $work (a scratch folder, removed
 # at the end), $shots and $build.
 
+# A game built with the sanitizers (-DPW_SANITIZE=ON) must end cleanly too:
+# LeakSanitizer holds back libdbus's own leak at exit, and only that (see the
+# file), without a word about it on the error output.
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/leak-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 pids=()
 cleanup() {
     # Last started, first stopped: the game before its display and server.

@@ -15,8 +15,20 @@
 # - the chooser opens centred on the creation window; typing the start of a
 #   folder's name in its folder list finds it and Enter opens it; a bare
 #   file name typed with blanks around it is found in the folder shown;
+# - the chooser's file list from the keyboard: Tab into it, the focus frame
+#   is on its first file (a screenshot), and the first ↓ picks that file;
+# - a picture whose name is not UTF-8 (Latin-1): named on the command line,
+#   listed in the chooser (a screenshot: replacement marks), chosen there,
+#   read for the status box, and dropped; the path boxes show it;
+# - drops as other programs send them: a comment line and "localhost" in the
+#   list are taken; a file on another computer and an address with %00 are
+#   refused with the game's own message boxes (screenshots), and nothing
+#   reaches the error output;
+# - a name of 5,000 characters typed into the chooser: its error box stays
+#   on the screen (a screenshot);
 # - with QT_SCALE_FACTOR=2 on an 800 × 600 screen the creation window, the
-#   chooser and the battle window keep their captions on the screen.
+#   chooser, the battle window and the error box of a 5,000-character name
+#   given on the command line keep their captions on the screen.
 #
 # Each game must end by itself with exit code 0 and nothing on its error
 # output. Needs Xvfb, openbox, xdotool, xclip and ImageMagick's import
@@ -191,6 +203,96 @@ wait_gone "^ステータス$"
 wmctrl -i -c "$creation"
 ended_cleanly "$game_pid" "$game_log"
 
+step "the chooser's file list from the keyboard: the first ↓ picks the first file"
+start_game
+creation=$(wait_window "戦士作成モード")
+sleep 0.5
+click "$creation" 100 66
+chooser=$(wait_window "ファイル選択")
+sleep 0.5
+xdotool key Tab Tab     # from the drive list past the folder list
+sleep 0.3
+shot "$chooser" 27-chooser-file-list-focus
+xdotool key Down
+sleep 0.3
+xdotool key alt+o
+wait_gone "ファイル選択"
+chosen=$(path_box_text "$creation" 0)
+[[ "$chosen" == "$work/pictures/forest.bmp" ]] || fail "the first ↓ picked '$chosen', not the first file"
+
+step "a name of 5,000 characters typed into the chooser: its error box stays on the screen"
+long="/tmp/start-of-a-long-name-$(printf 'w%.0s' $(seq 5000))-its-end.bmp"
+printf '%s' "$long" | xclip -selection clipboard -i
+click "$creation" 340 66
+chooser=$(wait_window "ファイル選択")
+sleep 0.5
+click "$chooser" 168 281
+xdotool key ctrl+a ctrl+v
+sleep 0.5
+xdotool key alt+o
+wait_gone "ファイル選択"
+click "$creation" 340 246       # player 2's status box: no such file
+box=$(wait_window "^エラー$")
+sleep 0.5
+on_screen "$box" "the error box"
+shot "$box" 28-long-name-box
+xdotool key Return
+wait_gone "^エラー$"
+wmctrl -i -c "$creation"
+ended_cleanly "$game_pid" "$game_log"
+
+step "a picture named in Latin-1: named on the command line, listed and chosen in the chooser, dropped"
+odd="$work/pictures/odd"
+latin1=$'f\xfcr\xff.bmp'
+mkdir -p "$odd"
+cp "$work/pictures/forest.bmp" "$odd/$latin1"
+shown="$odd/f"$'\xef\xbf\xbd'"r"$'\xef\xbf\xbd'".bmp"   # one replacement mark a stray byte
+start_game "odd/$latin1"
+creation=$(wait_window "戦士作成モード")
+sleep 1
+if xdotool search --onlyvisible --name "^エラー$" >/dev/null 2>&1; then fail "the game refused its command line's picture"; fi
+chosen=$(path_box_text "$creation" 0)
+[[ "$chosen" == "$shown" ]] || fail "player 1's path box shows '$chosen'"
+click "$creation" 340 66        # the chooser opens where that picture lies
+chooser=$(wait_window "ファイル選択")
+sleep 0.5
+shot "$chooser" 29-chooser-latin1-name
+click "$chooser" 40 137
+xdotool key alt+o
+wait_gone "ファイル選択"
+chosen=$(path_box_text "$creation" 1)
+[[ "$chosen" == "$shown" ]] || fail "player 2 got '$chosen' from the chooser"
+click "$creation" 340 246       # its status box: the picture is read
+status=$(wait_window "^ステータス$")
+sleep 0.3
+shot "$status" 30-status-latin1-name
+xdotool key Return
+wait_gone "^ステータス$"
+
+step "drops as other programs send them"
+# A comment line and "localhost": taken.
+did=$(drag_onto "$creation" 100 150 --uri-list $'# sent by a file manager\r\nfile://localhost'"$work/pictures/sunset.bmp"$'\r\n')
+[[ "$did" == copy ]] || fail "a list with a comment line and localhost was answered '$did'"
+[[ "$(path_box_text "$creation" 0)" == "$work/pictures/sunset.bmp" ]] || fail "player 1 did not get the dropped picture"
+# The Latin-1 name, escaped byte for byte.
+escaped=$(python3 -c 'import os, sys, urllib.parse; print(urllib.parse.quote(os.fsencode(sys.argv[1])))' "$odd/$latin1")
+did=$(drag_onto "$creation" 100 150 --uri-list "file://$escaped"$'\r\n')
+[[ "$did" == copy ]] || fail "the Latin-1 name's drop was answered '$did'"
+[[ "$(path_box_text "$creation" 0)" == "$shown" ]] || fail "player 1 did not get the dropped Latin-1 name"
+# Another computer's file and a %00: refused, each with its message box.
+for refused in "other-computer:file://otherhost$work/pictures/sunset.bmp" "nul:file://$work/pictures/sunset.bmp%00.png"; do
+    # (The drag's source hears "copy" still: the refusal comes as the drop lands.)
+    drag_onto "$creation" 100 150 --uri-list "${refused#*:}"$'\r\n' >/dev/null
+    box=$(wait_window "^エラー$")
+    sleep 0.3
+    shot "$box" "31-drop-refused-${refused%%:*}"
+    xdotool key Return
+    wait_gone "^エラー$"
+done
+[[ "$(path_box_text "$creation" 0)" == "$shown" ]] || fail "a refused drop changed player 1's picture"
+wmctrl -i -c "$creation"
+ended_cleanly "$game_pid" "$game_log"
+
 step "QT_SCALE_FACTOR=2 on an 800 × 600 screen: every window keeps its caption on the screen"
 stop_session
 start_session 800x600
@@ -212,6 +314,16 @@ sleep 0.5
 on_screen "$battle" "the battle window"
 shot "$battle" 26-scaled-battle
 wmctrl -i -c "$battle"
+ended_cleanly "$game_pid" "$game_log"
+start_game "$long"              # the 5,000-character name from the command line
+creation=$(wait_window "戦士作成モード")
+box=$(wait_window "^エラー$")
+sleep 0.5
+on_screen "$box" "the error box"
+shot "$box" 32-scaled-long-name-box
+xdotool key Return
+wait_gone "^エラー$"
+wmctrl -i -c "$creation"
 ended_cleanly "$game_pid" "$game_log"
 unset QT_SCALE_FACTOR
 

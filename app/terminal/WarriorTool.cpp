@@ -54,8 +54,8 @@ const char* const kHelp =
     "      pictures and what the kernel's file systems hold are skipped and\n"
     "      listed at the end with their reason.\n"
     "      With --warriors the warriors come from lines that 'warrior read'\n"
-    "      wrote, and no picture is opened; several files (or one of them\n"
-    "      concatenated) may be given, '-' for standard input, and where\n"
+    "      wrote, and no picture is opened; several files (or files put\n"
+    "      together) may be given, '-' for standard input, and where\n"
     "      lines name the same picture the last one counts. Lines that are\n"
     "      no warrior are listed as FILE:LINE.\n"
     "      Two schedules (PLAYER1 wins ties, so both sides count):\n"
@@ -154,9 +154,10 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 on success, 2 on wrong usage, 3 when a picture cannot be\n"
     "read (the reason is printed on standard error), a league finds fewer\n"
-    "than two pictures or read none, 4 when standard output cannot be written (a full\n"
-    "disk, a closed output: \"warrior: write error: REASON\" on standard\n"
-    "error; a reader that has gone, as \"| head\" does, is not reported).\n";
+    "than two pictures or read finds none, 4 when standard output cannot\n"
+    "be written (a full disk, a closed output: \"warrior: write error:\n"
+    "REASON\" on standard error; a reader that has gone, as \"| head\" does,\n"
+    "is not reported).\n";
 
 // The help, with the picture names the game reads filled in.
 std::string helpText()

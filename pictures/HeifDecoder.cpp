@@ -1,5 +1,6 @@
 #include "HeifDecoder.h"
 
+#include "HeifGridSampler.h"
 #include "PictureReaders.h"
 #include "WholeDecodeLimits.h"
 
@@ -7,6 +8,7 @@
 #include <libheif/heif.h>
 
 #include <mutex>
+#include <utility>
 
 namespace pw::picture {
 
@@ -15,6 +17,7 @@ struct HeifPicture::Source {
     explicit Source(const std::string& path) : file(path) {}
     PictureFile file;
     std::int64_t position = 0;
+    std::vector<HeifPicture::BytePatch> patches;  // bytes read as changed
 };
 
 namespace {
@@ -28,6 +31,9 @@ int sourceRead(void* data, size_t size, void* user)
         return 0;
     if (!s->file.readAt(s->position, data, size))
         return 1;
+    for (const auto& [at, value] : s->patches)
+        if (at >= s->position && at - s->position < std::int64_t(size))
+            static_cast<std::uint8_t*>(data)[at - s->position] = value;
     s->position += std::int64_t(size);
     return 0;
 }
@@ -63,8 +69,10 @@ SampleOutcome heifFailure(const heif_error& e)
 
 }  // namespace
 
-HeifPicture::HeifPicture(const std::string& path, bool limited) : source_(std::make_unique<Source>(path)), limited_(limited)
+HeifPicture::HeifPicture(const std::string& path, bool limited, std::vector<BytePatch> patches)
+    : source_(std::make_unique<Source>(path)), limited_(limited)
 {
+    source_->patches = std::move(patches);
     if (!source_->file.isOpen()) {
         failed_ = failure(PictureError::Unreadable, "cannot open the file");
         return;
@@ -96,6 +104,9 @@ HeifPicture::HeifPicture(const std::string& path, bool limited) : source_(std::m
     // verdict, shared with the reference decode.
     if (std::int64_t(width()) * height() > kMaxWholeDecodePixels)
         failed_ = failure(PictureError::TooLarge, "HEIF/AVIF of more than 200 million pixels");
+    // A grid is decoded at the size its own data states, whatever the above.
+    else if (const auto grid = heifGridStatedPixels(source_->file); grid && *grid > kMaxWholeDecodePixels)
+        failed_ = failure(PictureError::TooLarge, "HEIF grid of more than 200 million pixels");
 }
 
 HeifPicture::~HeifPicture()
@@ -131,17 +142,36 @@ std::optional<SampleOutcome> HeifPicture::decode(HeifPixels& out, int thumbnailA
         if (thumbnail)
             handle = thumbnail;
     }
+    auto fail = decodeHandle(handle, out, true);
+    if (thumbnail)
+        heif_image_handle_release(thumbnail);
+    return fail;
+}
+
+std::optional<SampleOutcome> HeifPicture::decodeTile(std::uint32_t id, HeifPixels& out)
+{
+    if (failed_)
+        return failed_;
+    heif_image_handle* tile = nullptr;
+    if (heif_context_get_image_handle(context_, id, &tile).code != heif_error_Ok)
+        return failure(PictureError::Corrupt, "HEIF grid tile that cannot be found");
+    // As libheif decodes a grid's tiles: without strict decoding.
+    auto fail = decodeHandle(tile, out, false);
+    heif_image_handle_release(tile);
+    return fail;
+}
+
+std::optional<SampleOutcome> HeifPicture::decodeHandle(heif_image_handle* handle, HeifPixels& out, bool strict)
+{
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
     heif_decoding_options* options = heif_decoding_options_alloc();
     options->ignore_transformations = 1;
     options->convert_hdr_to_8bit = 1;
-    options->strict_decoding = 1;
+    options->strict_decoding = strict;
     heif_image* image = nullptr;
     const heif_error e = heif_decode_image(handle, &image, heif_colorspace_RGB,
                                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options);
     heif_decoding_options_free(options);
-    if (thumbnail)
-        heif_image_handle_release(thumbnail);
     if (e.code != heif_error_Ok) {
         if (image)
             heif_image_release(image);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct heif_context;
 struct heif_image_handle;
@@ -40,7 +42,9 @@ class HeifPicture {
 public:
     // `limited`: the game's limits on the file and the decoding; without,
     // libheif's own. The stated size is held to the game's limit either way.
-    HeifPicture(const std::string& path, bool limited);
+    // `patches`: bytes of the file read as changed (limited mode only).
+    using BytePatch = std::pair<std::int64_t, std::uint8_t>;
+    HeifPicture(const std::string& path, bool limited, std::vector<BytePatch> patches = {});
     ~HeifPicture();
     HeifPicture(const HeifPicture&) = delete;
     HeifPicture& operator=(const HeifPicture&) = delete;
@@ -57,9 +61,15 @@ public:
     // instead when the file has one (for previews).
     std::optional<SampleOutcome> decode(HeifPixels& out, int thumbnailAtLeastWidth = 0, int thumbnailAtLeastHeight = 0);
 
+    // Decodes the top-level image item `id` as libheif decodes a tile of a
+    // grid (no strict decoding), as stored.
+    std::optional<SampleOutcome> decodeTile(std::uint32_t id, HeifPixels& out);
+
     struct Source;  // the file libheif reads through
 
 private:
+    std::optional<SampleOutcome> decodeHandle(heif_image_handle* handle, HeifPixels& out, bool strict);
+
     std::unique_ptr<Source> source_;
     heif_context* context_ = nullptr;
     heif_image_handle* handle_ = nullptr;

@@ -1,6 +1,7 @@
 #include "HeifSampler.h"
 
 #include "HeifDecoder.h"
+#include "HeifGridSampler.h"
 
 namespace pw::picture {
 
@@ -8,6 +9,10 @@ namespace {
 
 SampleOutcome sample(const std::string& path, Rgb background, bool limited)
 {
+    // A phone's grid of tiles: only the tiles holding the samples.
+    if (limited)
+        if (auto grid = sampleHeifGrid(path, background))
+            return *grid;
     HeifPicture picture(path, limited);
     HeifPixels pixels;
     if (auto fail = picture.decode(pixels))

@@ -117,6 +117,36 @@ std::optional<SampleOutcome> parse(const std::string& path, Parsed& p, bool& ref
     return std::nullopt;
 }
 
+// The part of a frame that is decoded: libwebp decodes every macroblock row
+// down to the crop's bottom, so the crop reaches the frame's bottom and damage
+// anywhere in the data fails the file as a whole decode does. Its left and
+// top edges are even (libwebp moves them there for the chroma planes) and a
+// few pixels away from any sample, and so is its right edge: colours are
+// upsampled from the chroma there as at a picture's edge.
+struct FrameCrop {
+    int left, top, width, height;
+};
+
+constexpr int kCropMargin = 8;
+
+FrameCrop cropAroundSamples(const WebPIterator& frame, int canvasWidth, int canvasHeight)
+{
+    int minX = frame.width, minY = frame.height, maxX = 0;
+    for (const SamplePoint& s : samplePoints(canvasWidth, canvasHeight)) {
+        // Samples of an animation's canvas, in the frame (those outside it
+        // are the canvas's own colour).
+        const int x = std::clamp(s.x - frame.x_offset, 0, frame.width - 1);
+        const int y = std::clamp(s.y - frame.y_offset, 0, frame.height - 1);
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+    }
+    const int left = std::max(0, minX - kCropMargin) & ~1;
+    const int top = std::max(0, minY - kCropMargin) & ~1;
+    const int right = std::min(frame.width, maxX + 1 + kCropMargin);
+    return FrameCrop{left, top, right - left, frame.height - top};
+}
+
 }  // namespace
 
 // Decodes the first frame; `refusal` tells a failure that is the game's own
@@ -130,24 +160,48 @@ static SampleOutcome decodeFirstFrame(const std::string& path, Rgb background, b
     WebPBitstreamFeatures frameFeatures{};
     if (WebPGetFeatures(frame.fragment.bytes, frame.fragment.size, &frameFeatures) != VP8_STATUS_OK)
         return failure(PictureError::Corrupt, "WebP frame that cannot be read");
-    const std::size_t stride = std::size_t(frame.width) * 4;
-    std::vector<std::uint8_t> pixels(stride * std::size_t(frame.height));
-    if (!WebPDecodeBGRAInto(frame.fragment.bytes, frame.fragment.size, pixels.data(), pixels.size(), int(stride)))
-        return failure(PictureError::Corrupt, "WebP data that cannot be decoded");
+    const bool animated = p.features.has_animation;
     const bool alpha = p.features.has_alpha;
+    // An animation with alpha is painted whole onto its canvas (below); any
+    // other frame is decoded only from just above and left of its first
+    // sample row and column to just right of its last column.
+    const FrameCrop crop = animated && alpha ? FrameCrop{0, 0, frame.width, frame.height}
+                                             : cropAroundSamples(frame, p.features.width, p.features.height);
+    const std::size_t stride = std::size_t(crop.width) * 4;
+    std::vector<std::uint8_t> pixels(stride * std::size_t(crop.height));
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return failure(PictureError::Corrupt, "WebP decoder that cannot start");
+    config.options.use_cropping = 1;
+    config.options.crop_left = crop.left;
+    config.options.crop_top = crop.top;
+    config.options.crop_width = crop.width;
+    config.options.crop_height = crop.height;
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels.data();
+    config.output.u.RGBA.stride = int(stride);
+    config.output.u.RGBA.size = pixels.size();
+    const VP8StatusCode decoded = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (decoded != VP8_STATUS_OK)
+        return failure(PictureError::Corrupt, "WebP data that cannot be decoded");
+    // Pixel (x, y) of the frame, inside the crop: BGRA as decoded.
+    const auto at = [&](int x, int y) {
+        return pixels.data() + std::size_t(y - crop.top) * stride + std::size_t(x - crop.left) * 4;
+    };
     const auto argbAt = [&](int x, int y) {
-        const std::uint8_t* px = pixels.data() + std::size_t(y) * stride + std::size_t(x) * 4;
+        const std::uint8_t* px = at(x, y);
         return std::uint32_t(alpha ? px[3] : 255) << 24 | std::uint32_t(px[2]) << 16 | std::uint32_t(px[1]) << 8 | px[0];
     };
 
     SampleOutcome out;
-    const bool animated = p.features.has_animation;
     if (animated && !alpha) {
         // Qt paints such a frame as opaque over a canvas it never cleared; a
         // sample pixel that the decoder gives an alpha below 255 all the same
         // comes out mixed with whatever memory held.
         for (const SamplePoint& s : samplePoints(p.features.width, p.features.height))
-            if (pixels[std::size_t(s.y - frame.y_offset) * stride + std::size_t(s.x - frame.x_offset) * 4 + 3] != 255) {
+            if (at(s.x - frame.x_offset, s.y - frame.y_offset)[3] != 255) {
                 refusal = true;
                 return failure(PictureError::Corrupt, "WebP animation with an alpha frame on a canvas without alpha");
             }

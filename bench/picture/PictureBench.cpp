@@ -5,7 +5,9 @@
 // folder to regenerate).
 
 #include "DeriveWarrior.h"
+#include "HeifGridWriter.h"
 #include "HeifSampler.h"
+#include "PictureSampler.h"
 #include "PictureReaders.h"
 #include "PictureReadings.h"
 
@@ -22,8 +24,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 extern "C" {
 #include <jpeglib.h>
@@ -219,6 +224,37 @@ void writeHeic(const fs::path& path, int width, int height)
     heif_context_free(ctx);
 }
 
+// A phone photo as phones store it: a grid of 512 x 512 tiles, each coded on
+// its own by x265, the last column and row reaching past the picture's edge.
+void writeHeicGrid(const fs::path& path, int width, int height)
+{
+    constexpr int kTile = 512;
+    const int columns = (width + kTile - 1) / kTile, rows = (height + kTile - 1) / kTile;
+    const int fullWidth = columns * kTile;
+    std::vector<unsigned char> rgb(std::size_t(fullWidth) * std::size_t(rows * kTile) * 3);
+    std::uint32_t seed = 8;
+    for (int y = 0; y < rows * kTile; ++y)
+        photoRow(fullWidth, rows * kTile, y, seed, rgb.data() + std::size_t(y) * std::size_t(fullWidth) * 3);
+    pwtest::HeifGridParts g;
+    g.columns = columns;
+    g.rows = rows;
+    g.width = width;
+    g.height = height;
+    g.tileWidth = g.tileHeight = kTile;
+    g.shareSetup = g.descriptorInIdat = true;
+    std::vector<unsigned char> tile(std::size_t(kTile) * kTile * 3);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            for (int y = 0; y < kTile; ++y)
+                std::memcpy(tile.data() + std::size_t(y) * kTile * 3,
+                            rgb.data() + (std::size_t(r * kTile + y) * std::size_t(fullWidth) + std::size_t(c * kTile)) * 3,
+                            std::size_t(kTile) * 3);
+            g.tiles.push_back(pwtest::encodeHevc(tile.data(), kTile, kTile, 3, 80, "fast"));
+        }
+    const pwtest::Bytes bytes = pwtest::assembleHeifGrid(g).bytes;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 struct Picture {
     std::string name;
     fs::path path;
@@ -252,9 +288,15 @@ std::vector<Picture> pictures()
         {"JPEG 484 MP progressive grey", dir / "484mp-prog-grey.jpg", [](const fs::path& p) { writeJpeg(p, 22000, 22000, 1, 1, true, 1); }},
         {"PNG 24 MP", dir / "24mp.png", [](const fs::path& p) { writePng(p, 6000, 4000); }},
         {"PNG 100 MP", dir / "100mp.png", [](const fs::path& p) { writePng(p, 12500, 8000); }},
+        {"WebP 12 MP lossy", dir / "12mp.webp", [](const fs::path& p) { writeWebp(p, 4000, 3000); }},
         {"WebP 24 MP lossy", dir / "24mp.webp", [](const fs::path& p) { writeWebp(p, 6000, 4000); }},
+        {"WebP 48 MP lossy", dir / "48mp.webp", [](const fs::path& p) { writeWebp(p, 8000, 6000); }},
         {"TIFF 24 MP LZW strips", dir / "24mp.tif", [](const fs::path& p) { writeTiff(p, 6000, 4000); }},
         {"HEIC 12 MP", dir / "12mp.heic", [](const fs::path& p) { writeHeic(p, 4000, 3000); },
+         pw::picture::sampleHeifFullDecode},
+        {"HEIC 12 MP grid of 512 x 512 tiles", dir / "12mp-grid.heic", [](const fs::path& p) { writeHeicGrid(p, 4032, 3024); },
+         pw::picture::sampleHeifFullDecode},
+        {"HEIC 48 MP grid of 512 x 512 tiles", dir / "48mp-grid.heic", [](const fs::path& p) { writeHeicGrid(p, 8064, 6048); },
          pw::picture::sampleHeifFullDecode},
     };
 }
@@ -289,8 +331,19 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// CPU time of the whole process, every thread (libheif decodes in threads of
+// its decoder), in ms.
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 struct Row {
     double fastMs = 0, qtMs = 0;
+    double fastCpuMs = 0, qtCpuMs = 0;
+    bool sameColours = false;
     double fastPeakMb = 0, qtPeakMb = 0;
     double fastReadKb = 0, qtReadKb = 0;
     bool fastOk = false, qtOk = false;
@@ -302,23 +355,28 @@ std::vector<std::string> g_order;
 std::map<std::string, Row> g_choosing;
 
 template <class Work>
-void measure(benchmark::State& state, Work&& work, double& ms, double& peakMb, double& readKb, bool& ok)
+void measure(benchmark::State& state, Work&& work, double& ms, double& peakMb, double& readKb, bool& ok,
+             double* cpuMs = nullptr)
 {
-    double total = 0, worstPeak = 0, read = 0;
+    double total = 0, worstPeak = 0, read = 0, cpu = 0;
     long n = 0;
     for (auto _ : state) {
         resetPeak();
         const long baseline = procStatusKb("VmRSS:");
         const long long before = bytesRead();
+        const double c0 = processCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         ok = work();
         const auto t1 = std::chrono::steady_clock::now();
+        cpu += processCpuMs() - c0;
         read += double(bytesRead() - before) / 1024.0;
         worstPeak = std::max(worstPeak, double(procStatusKb("VmHWM:") - baseline) / 1024.0);
         total += std::chrono::duration<double, std::milli>(t1 - t0).count();
         ++n;
     }
     ms = total / double(n);
+    if (cpuMs)
+        *cpuMs = cpu / double(n);
     peakMb = worstPeak;
     readKb = read / double(n);
     state.counters["peak_MB"] = peakMb;
@@ -330,27 +388,47 @@ void measure(benchmark::State& state, Work&& work, double& ms, double& peakMb, d
 
 int main(int argc, char** argv)
 {
+    // Only the pictures of the benchmarks a --benchmark_filter selects are written.
+    std::string filter;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0)
+            filter = argv[i] + 19;
+    const auto selected = [&](const std::string& name) {
+        if (filter.empty())
+            return true;
+        const std::regex re(filter);
+        for (const char* kind : {"DeriveWarrior/", "FullDecode/", "Choosing/", "QtScaledPreview/"})
+            if (std::regex_search(kind + name, re))
+                return true;
+        return false;
+    };
     benchmark::Initialize(&argc, argv);
     fs::create_directories(pictureDir());
     for (const Picture& p : pictures())
-        if (!fs::exists(p.path)) {
+        if (!fs::exists(p.path) && selected(p.name)) {
             std::fprintf(stderr, "writing %s ...\n", p.path.c_str());
             p.make(p.path);
         }
-    if (!fs::exists(kSecond48))
+    if (!fs::exists(kSecond48) && selected("two 48 MP photos"))
         writeJpeg(kSecond48, 6000, 8000, 2, 2, false);  // portrait, another 48 MP photo
 
     for (const Picture& p : pictures()) {
         g_order.push_back(p.name);
         benchmark::RegisterBenchmark(("DeriveWarrior/" + p.name).c_str(), [p](benchmark::State& s) {
             Row& r = g_rows[p.name];
-            measure(s, [&] { return pw::DeriveWarrior(p.path.string()).ok(); }, r.fastMs, r.fastPeakMb, r.fastReadKb, r.fastOk);
-        })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+            measure(s, [&] { return pw::DeriveWarrior(p.path.string()).ok(); }, r.fastMs, r.fastPeakMb, r.fastReadKb,
+                    r.fastOk, &r.fastCpuMs);
+        })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(("FullDecode/" + p.name).c_str(), [p](benchmark::State& s) {
             Row& r = g_rows[p.name];
             measure(s, [&] { return p.reference(p.path.string(), pw::kWindowBackground).ok(); }, r.qtMs,
-                    r.qtPeakMb, r.qtReadKb, r.qtOk);
-        })->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+                    r.qtPeakMb, r.qtReadKb, r.qtOk, &r.qtCpuMs);
+            // Outside the timing: the warrior's colours against the full decode's.
+            const pw::SampleOutcome fast = pw::samplePicture(p.path.string(), pw::kWindowBackground);
+            const pw::SampleOutcome full = p.reference(p.path.string(), pw::kWindowBackground);
+            r.sameColours = fast.ok() == full.ok() && fast.sample.colours == full.sample.colours
+                            && fast.sample.width == full.sample.width && fast.sample.height == full.sample.height;
+        })->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     }
     for (const Picture& p : pictures()) {
         benchmark::RegisterBenchmark(("Choosing/" + p.name).c_str(), [p](benchmark::State& s) {
@@ -359,7 +437,7 @@ int main(int argc, char** argv)
                 pw::PictureReadings fresh;
                 return !fresh.preview(p.path.string(), QSize(118, 118)).isNull() && fresh.warrior(p.path.string()).ok();
             }, r.fastMs, r.fastPeakMb, r.fastReadKb, r.fastOk);
-        })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        })->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(("QtScaledPreview/" + p.name).c_str(), [p](benchmark::State& s) {
             Row& r = g_choosing[p.name];
             measure(s, [&] {
@@ -367,7 +445,7 @@ int main(int argc, char** argv)
                 reader.setScaledSize(QSize(118, 118));
                 return !reader.read().isNull();
             }, r.qtMs, r.qtPeakMb, r.qtReadKb, r.qtOk);
-        })->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+        })->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     }
 
     const std::string both = "both warriors of two 48 MP photos vs one Qt decode";
@@ -386,13 +464,16 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n| picture | DeriveWarrior ms | full decode ms | time ratio | peak MB (derive / Qt) | file read KB (derive / Qt) | warrior (derive / Qt) |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---|\n");
+    std::printf("\n| picture | DeriveWarrior ms | full decode ms | time ratio | CPU ms, all threads (derive / full) | CPU ratio | peak MB (derive / full) | file read KB (derive / full) | warrior (derive / full) | same colours |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
     for (const std::string& name : g_order) {
+        if (!g_rows.count(name))
+            continue;  // not run (--benchmark_filter)
         const Row& r = g_rows[name];
-        std::printf("| %s | %.3g | %.4g | %.3g | %.1f / %.1f | %.0f / %.0f | %s / %s |\n", name.c_str(), r.fastMs, r.qtMs,
-                    r.qtMs > 0 ? r.fastMs / r.qtMs : 0.0, r.fastPeakMb, r.qtPeakMb, r.fastReadKb, r.qtReadKb,
-                    r.fastOk ? "yes" : "no", r.qtOk ? "yes" : "no");
+        std::printf("| %s | %.3g | %.4g | %.3g | %.4g / %.4g | %.3g | %.1f / %.1f | %.0f / %.0f | %s / %s | %s |\n", name.c_str(),
+                    r.fastMs, r.qtMs, r.qtMs > 0 ? r.fastMs / r.qtMs : 0.0, r.fastCpuMs, r.qtCpuMs,
+                    r.qtCpuMs > 0 ? r.fastCpuMs / r.qtCpuMs : 0.0, r.fastPeakMb, r.qtPeakMb, r.fastReadKb, r.qtReadKb,
+                    r.fastOk ? "yes" : "no", r.qtOk ? "yes" : "no", r.sameColours ? "yes" : "no");
     }
     std::printf("\n| choosing a picture | preview + warrior ms | Qt scaled preview ms | peak MB (ours / Qt) | shown (ours / Qt) |\n");
     std::printf("|---|---:|---:|---:|---|\n");

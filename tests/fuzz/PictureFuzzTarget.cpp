@@ -1,15 +1,19 @@
 // The picture readers under a fuzzer: any bytes, saved as a file, must give
 // a warrior or a clear failure, and when the picture is small enough to decode
-// whole cheaply, the same answer as the full decode. A BMP, GIF or JPEG shows
+// whole cheaply, the same answer as the full decode (a HEIC grid with damage
+// only in the coded data of tiles holding no sample excepted, see
+// HeifGridSampler.h). A BMP, GIF or JPEG shows
 // a preview exactly when it gives a warrior, and a GIF or JPEG preview hands
 // over the same warrior.
 //
 // Built with -fsanitize=fuzzer when PW_FUZZ is on; otherwise the same entry
 // point is driven by a plain main that replays the committed corpus.
 
+#include "HeifGridSampler.h"
 #include "PicturePreview.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
+#include "PictureSignature.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -69,6 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    // PW_FUZZ_KIND=heif (or png, gif...) fuzzes one reader: inputs the
+    // mutations turn into other kinds are passed over.
+    static const char* only = std::getenv("PW_FUZZ_KIND");
+    if (only && *only) {
+        std::string kind = pw::picture::formatBySignature(path);
+        if (kind.empty())
+            kind = pw::picture::detectFormat(path);
+        if (kind != only)
+            return 0;
+    }
+
     const pw::Rgb background = pw::makeRgb(13, 201, 77);
     const pw::SampleOutcome fast = pw::samplePicture(path, background);
     if (fast.ok() && (fast.sample.width < 1 || fast.sample.height < 1))
@@ -79,6 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    : fast.error != pw::PictureError::TooLarge && smallEnoughToCompare(path);
     if (compare) {
         const pw::SampleOutcome full = pw::samplePictureFullDecode(path, background);
+        // A HEIC grid read from the tiles holding the samples does not see
+        // damage deep inside another tile's data, which the full decode
+        // finds. Decoding every tile the same way must find it then.
+        if (fast.ok() && !full.ok() && pw::picture::formatBySignature(path) == "heif") {
+            const auto everyTile = pw::picture::sampleHeifGrid(path, background, true);
+            if (everyTile && !everyTile->ok())
+                return 0;
+        }
         if (fast.ok() != full.ok())
             mismatch(fast, full);
         if (fast.ok() && (fast.sample.width != full.sample.width || fast.sample.height != full.sample.height

@@ -4,6 +4,8 @@
 #include "AgreementChecks.h"
 #include "HeifFixtures.h"
 
+#include "HeifGridSampler.h"
+
 #include "PictureReaders.h"
 #include "PicturePreview.h"
 #include "PictureSampler.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace pwtest;
 using pw::PictureError;
@@ -57,25 +60,116 @@ TEST(HeifReader, PicturesMatchTheFullDecodeAndKeepTheirColours)
         }
 }
 
-TEST(HeifReader, GridPicturesAreReadWhole)
+// The colours a grid of the pattern gives: each sample near the one written,
+// so a tile read at the wrong place shows.
+void expectPatternColours(const SampleOutcome& got, const Pattern& pattern, const std::string& what)
 {
-    ScratchDir dir;
-    const auto file = dir.file("grid.heic");
-    const Pattern pattern{128, 96, 9};
-    writeFile(file, makeHeifGrid(pattern, 2, 2));
-    const SampleOutcome fast = expectIntactSame(file, "2 x 2 grid", QtReads::No);
-    ASSERT_TRUE(fast.ok());
-    EXPECT_EQ(fast.sample.width, 128);
-    EXPECT_EQ(fast.sample.height, 96);
-    // Every sample pixel comes from its own tile, at its place in the picture.
-    const auto points = pw::samplePoints(128, 96);
+    const auto points = pw::samplePoints(pattern.width, pattern.height);
     for (std::size_t i = 0; i < 5; ++i) {
         const std::uint32_t written = heifPixel(pattern, HeifOptions{}, points[i].x, points[i].y);
         for (int shift : {0, 8, 16})
-            EXPECT_NEAR(int(fast.sample.colours.colour[i] >> shift & 0xFF), int(written >> (16 - shift) & 0xFF), 24)
-                << "sample " << i;
+            EXPECT_NEAR(int(got.sample.colours.colour[i] >> shift & 0xFF), int(written >> (16 - shift) & 0xFF), 24)
+                << what << " sample " << i;
+    }
+}
+
+struct GridLayout {
+    const char* name;
+    Pattern pattern;
+    int columns, rows, tileWidth, tileHeight;
+    bool phoneLike;  // one shared decoder setup, the grid's size in the meta box
+};
+
+const std::vector<GridLayout> kGridLayouts = {
+    {"2 x 2 tiles dividing the picture", Pattern{128, 96, 9}, 2, 2, 64, 48, false},
+    {"4 x 3 tiles reaching past the right and bottom edges", Pattern{250, 180, 4}, 4, 3, 64, 64, true},
+    {"one row of tiles", Pattern{200, 40, 2}, 4, 1, 64, 40, true},
+};
+
+TEST(HeifReader, GridsAreReadFromTheTilesHoldingTheSamplesWithTheWholeDecodesPixels)
+{
+    ScratchDir dir;
+    const auto file = dir.file("grid.heic");
+    for (const GridLayout& l : kGridLayouts) {
+        HeifGridParts parts = heifGridParts(l.pattern, l.columns, l.rows, l.tileWidth, l.tileHeight);
+        parts.shareSetup = parts.descriptorInIdat = l.phoneLike;
+        writeFile(file, assembleHeifGrid(parts).bytes);
+        // The tile route itself takes the grid, decoding a few tiles or every one.
+        const auto tiles = pw::picture::sampleHeifGrid(file, kOddBackground);
+        ASSERT_TRUE(tiles && tiles->ok()) << l.name;
+        const auto everyTile = pw::picture::sampleHeifGrid(file, kOddBackground, true);
+        ASSERT_TRUE(everyTile && everyTile->ok()) << l.name;
+        expectSame(*everyTile, *tiles, l.name);
+        const SampleOutcome fast = expectIntactSame(file, l.name, QtReads::No);
+        ASSERT_TRUE(fast.ok()) << l.name;
+        EXPECT_EQ(fast.sample.width, l.pattern.width) << l.name;
+        EXPECT_EQ(fast.sample.height, l.pattern.height) << l.name;
+        expectPatternColours(fast, l.pattern, l.name);
     }
     expectCutsSame(dir, readFile(file), "grid", 20);
+}
+
+TEST(HeifReader, AGridWithADamagedTileHoldingNoSampleIsRefusedAsTheWholeDecodeRefusesIt)
+{
+    // 4 x 4 tiles of 32 x 32: the samples lie in tiles 5, 7, 10, 13 and 15,
+    // the damage in tile 0 or 2.
+    const Pattern pattern{128, 128, 6};
+    const HeifGridParts intact = heifGridParts(pattern, 4, 4, 32, 32);
+    struct Damage {
+        const char* name;
+        std::function<Bytes(HeifGridParts)> make;
+    };
+    const auto patched = [](HeifGridParts g, int tile, std::size_t at, std::vector<std::uint8_t> bytes) {
+        const HeifGridFile f = assembleHeifGrid(g);
+        Bytes b = f.bytes;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + std::ptrdiff_t(f.tileAt[std::size_t(tile)] + at));
+        return b;
+    };
+    const std::vector<Damage> damages = {
+        {"tile missing from the file", [](HeifGridParts g) { g.missingTile = 2; return assembleHeifGrid(g).bytes; }},
+        {"tile beyond the end of the file", [](HeifGridParts g) { g.tileOutsideFile = 0; return assembleHeifGrid(g).bytes; }},
+        {"NAL unit longer than the tile's data", [&](HeifGridParts g) { return patched(g, 0, 0, {0x00, 0x7F, 0xFF, 0xFF}); }},
+        {"NAL unit shorter than its slice", [&](HeifGridParts g) { return patched(g, 2, 0, {0x00, 0x00, 0x00, 0x10}); }},
+        // First slice, then picture parameter set 7 where the tile has only 0.
+        {"slice header naming a missing parameter set", [&](HeifGridParts g) { return patched(g, 0, 6, {0x88}); }},
+    };
+    ScratchDir dir;
+    const auto file = dir.file("damaged.heic");
+    for (const Damage& d : damages) {
+        writeFile(file, d.make(intact));
+        const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
+        const SampleOutcome full = pw::samplePictureFullDecode(file, kOddBackground);
+        EXPECT_FALSE(full.ok()) << d.name << ": " << describe(full);
+        EXPECT_FALSE(fast.ok()) << d.name << ": " << describe(fast);
+    }
+}
+
+TEST(HeifReader, GridsTheTileRouteDoesNotFollowAreDecodedWhole)
+{
+    const Pattern pattern{96, 64, 8};
+    HeifGridParts uncovered = heifGridParts(pattern, 2, 2, 32, 32);  // 64 x 64 of tiles for 96 x 64
+    HeifGridParts alpha = heifGridParts(pattern, 2, 2, 48, 32);
+    // An alpha plane: a band of full transparency down the middle, half
+    // transparency on the right.
+    std::vector<std::uint8_t> plane(std::size_t(pattern.width * pattern.height));
+    for (int y = 0; y < pattern.height; ++y)
+        for (int x = 0; x < pattern.width; ++x)
+            plane[std::size_t(y * pattern.width + x)] = x >= 40 && x < 56 ? 0 : x >= 56 ? 128 : 255;
+    alpha.alpha = encodeHevc(plane.data(), pattern.width, pattern.height, 1, 90, "ultrafast");
+    const std::vector<std::pair<const char*, HeifGridParts>> cases = {
+        {"tiles short of the picture", uncovered},
+        {"grid with an alpha plane", alpha},
+    };
+    ScratchDir dir;
+    const auto file = dir.file("whole.heic");
+    for (const auto& [name, parts] : cases) {
+        writeFile(file, assembleHeifGrid(parts).bytes);
+        EXPECT_FALSE(pw::picture::sampleHeifGrid(file, kOddBackground)) << name;
+        expectIntactSame(file, name, QtReads::No);
+    }
+    // The alpha plane counts: the centre sample lies in the transparent band.
+    const SampleOutcome withAlpha = pw::samplePicture(file, kOddBackground);
+    EXPECT_EQ(withAlpha.sample.colours.colour[1], kOddBackground);
 }
 
 TEST(HeifReader, CutShortFilesAgreeWithTheFullDecodeAndGiveNoWarrior)
@@ -110,6 +204,16 @@ TEST(HeifReader, PicturesPastTheLimitsFailAtOnce)
         // size is refused in both.
         EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge) << c.name;
     }
+    // A grid whose own data states 30000 x 30000 pixels, its properties a
+    // small picture: libheif would allocate the stated size to decode it.
+    Bytes grid = makeHeifGrid(Pattern{64, 64, 1}, 2, 2);
+    for (std::size_t i = grid.size() - 4; i < grid.size(); i += 2) {
+        grid[i] = 30000 >> 8;
+        grid[i + 1] = 30000 & 0xFF;
+    }
+    writeFile(file, grid);
+    EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::TooLarge);
+    EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge);
 }
 
 TEST(HeifReader, PreviewsAreDecodedAtTheSizeShown)

@@ -99,6 +99,35 @@ TEST(WebpReader, CutShortFilesAgreeWithTheFullDecode)
     }
 }
 
+TEST(WebpReader, DamagedCopiesAgreeWithTheFullDecode)
+{
+    // Only a part of the picture around the samples is turned into colour,
+    // but every row of its data is read: damage anywhere, below the last
+    // sample row too, fails the file as in a whole decode.
+    const std::vector<WebpCase> cases = {
+        {"lossy", webp([](auto&) {})},
+        {"lossy with alpha", webp([](auto& o) { o.alpha = true; })},
+        {"lossless", webp([](auto& o) { o.lossless = true; })},
+    };
+    ScratchDir dir;
+    const auto file = dir.file("damaged.webp");
+    for (const auto& c : cases) {
+        const Bytes intact = makeWebp(Pattern{160, 120, 7}, c.options);
+        int refused = 0;
+        for (int k = 0; k < 40; ++k) {
+            Bytes b = intact;
+            const std::size_t at = 40 + (b.size() - 41) * std::size_t(k) / 39;
+            b[at] ^= 0x5A;
+            writeFile(file, b);
+            const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
+            expectSame(fast, pw::samplePictureFullDecode(file, kOddBackground),
+                       std::string(c.name) + " damaged at " + std::to_string(at) + " of " + std::to_string(b.size()));
+            refused += !fast.ok();
+        }
+        EXPECT_GT(refused, 0) << c.name;  // the damage is of a kind decoders notice
+    }
+}
+
 TEST(WebpReader, HugeHeadersFailAtOnce)
 {
     // A real header with its size patched to 16383 x 16383 (268 million

@@ -1,0 +1,38 @@
+#pragma once
+// HEIC grids, as phones store their photos (tiles of 512 x 512 pixels, each
+// coded on its own): the five sample pixels read by decoding only the tiles
+// that hold them.
+
+#include "PictureSample.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pw::picture {
+
+// The warrior's samples of a HEIC grid whose layout this reader follows: an
+// HEVC grid without alpha, tiles alike (one size, one decoder setup, no turn
+// or crop of their own) that just cover the picture. The tiles holding the
+// samples are decoded by libheif, each as the whole-grid decode decodes it,
+// so their pixels are the whole decode's. The other tiles get a cheap look
+// that refuses the grid as the whole decode does when their data is missing
+// or lies outside the file, or their units overrun it; a tile whose data or
+// slice header that look cannot vouch for sends the picture to the whole
+// decode. Only damage deep inside the coded data of a tile that holds no
+// sample goes unseen.
+//
+// nullopt: not such a grid, or the look was unsure: decode the picture whole.
+// `everyTile` decodes every tile instead of those holding samples (for the
+// fuzzer, to tell that difference from a fault of this reader).
+std::optional<SampleOutcome> sampleHeifGrid(const std::string& path, Rgb background, bool everyTile = false);
+
+class PictureFile;
+
+// The pixels of the picture a primary grid's own data states: libheif
+// allocates them to decode the grid whole, whatever size the grid's
+// properties give. nullopt when the primary image is no grid this reader can
+// read.
+std::optional<std::int64_t> heifGridStatedPixels(const PictureFile& file);
+
+}  // namespace pw::picture

@@ -2,10 +2,10 @@
 
 #include "AutoSizeLabel.h"
 #include "GameLook.h"
+#include "GameVersion.h"
 #include "Module_PlayBGM.h"
 #include "PictureDisplay.h"
 #include "PlainTextBox.h"
-#include "SystemHooks.h"
 
 #include "AppFolder.h"
 
@@ -19,12 +19,6 @@
 namespace pw {
 
 namespace {
-
-std::function<void()>& afterMatchHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
 
 QString qs(const std::string& utf8)
 {
@@ -46,8 +40,11 @@ constexpr int kLowHp = 300;  // a counter below this turns red
 
 }  // namespace
 
-Form3::Form3(GameStore& store, RandomSource* random, BattleMusic music, QWidget* parent)
-    : GameWindow(kBattleOuterWidth, kBattleOuterHeight, parent), store_(store), random_(random), music_(std::move(music))
+Form3::Form3(GameStore& store, RandomSource* random, BattleHooks hooks, QWidget* parent)
+    : GameWindow(kBattleOuterWidth, kBattleOuterHeight, parent),
+      store_(store),
+      random_(random),
+      hooks_(std::move(hooks))
 {
     timer1_ = makeTimer(this, 300);
     timer2_ = makeTimer(this, 50);
@@ -61,11 +58,6 @@ Form3::Form3(GameStore& store, RandomSource* random, BattleMusic music, QWidget*
 }
 
 Form3::~Form3() = default;
-
-void Form3::setAfterMatchHandler(std::function<void()> handler)
-{
-    afterMatchHandler() = std::move(handler);
-}
 
 std::string Form3::AppFolder()
 {
@@ -81,7 +73,7 @@ void Form3::Form_Load()
     }
     // 2.-3. CRLF is pw::kCrLf; outer size and caption.
     setOuterSize(kBattleOuterWidth, kBattleOuterHeight);
-    setWindowTitle(QStringLiteral("るみなすてら Ver") + QStringLiteral("0.77") + QStringLiteral(" バトルモード"));
+    setWindowTitle(QStringLiteral("るみなすてら Ver") + gameVersion() + QStringLiteral(" バトルモード"));
 
     // 4. The message box: multi-line, no scroll bars, the player may type in it.
     txtMsg_ = new PlainTextBox(this);
@@ -177,13 +169,13 @@ void Form3::Form_Unload()
     // program ends. Closed by the end-of-match timer: the creation window
     // follows.
     if (!closingAfterMatch_ || sequencer_->state().gameOver == 0)
-        endProgram();
+        hooks_.system.endTheProgram();
 }
 
 void Form3::playMusic(const std::string& path)
 {
-    if (music_.play)
-        music_.play(path);
+    if (hooks_.music.play)
+        hooks_.music.play(path);
     else
         PlayBGM(path);
 }
@@ -209,11 +201,6 @@ void Form3::appendMessage(const std::string& text)
     showMessage();
 }
 
-void Form3::AppendMessage(const std::string& text)
-{
-    appendMessage(text);
-}
-
 // --- the hit mark ------------------------------------------------------------
 
 void Form3::showHitMark(const HitMark& mark, PlayerSlot defender)
@@ -236,7 +223,7 @@ void Form3::hideHitMark()
 
 void Form3::beep()
 {
-    systemBeep();
+    hooks_.system.ringBeep();
 }
 
 // --- timers ------------------------------------------------------------------
@@ -311,16 +298,16 @@ void Form3::Timer3_Timer()
     store_.clearPictures();
     closingAfterMatch_ = true;
     close();  // stops the music; the program goes on
-    if (afterMatchHandler())
-        afterMatchHandler()();
+    if (hooks_.afterMatch)
+        hooks_.afterMatch();
     else
-        endProgram();  // nobody shows a creation window: nothing would be left open
+        hooks_.system.endTheProgram();  // nobody shows a creation window: nothing would be left open
 }
 
 void Form3::BGM_Check_Timer()
 {
-    if (music_.check)
-        music_.check();
+    if (hooks_.music.check)
+        hooks_.music.check();
     else
         pw::BGM_Check_Timer();
 }

@@ -10,16 +10,17 @@
 // Life of the window: the constructor runs Form_Load (layout from the store,
 // dice seeded, sequencer started with the opening messages). Closing it runs
 // Form_Unload: the music stops, and unless the end-of-match timer closed a
-// decided match the whole program ends (pw::endProgram). After the
-// end-of-match timer has closed the window it calls the after-match handler
-// (setAfterMatchHandler), which the creation window fills to show a fresh
-// Form1. The window deletes itself once closed (Qt::WA_DeleteOnClose).
+// decided match the whole program ends (SystemHooks::endProgram). After the
+// end-of-match timer has closed the window it calls BattleHooks::afterMatch,
+// with which the round of the game shows a fresh Form1. The window deletes
+// itself once closed (Qt::WA_DeleteOnClose).
 
 #include "BattleSequencer.h"
 #include "BattleView.h"
 #include "GameStore.h"
 #include "GameWindow.h"
 #include "RandomSource.h"
+#include "SystemHooks.h"
 
 #include <QString>
 
@@ -45,6 +46,18 @@ struct BattleMusic {
     std::function<void()> check;                   // the one-second check
 };
 
+// What the battle window asks of the game around it.
+struct BattleHooks {
+    BattleMusic music;
+    // The beep of a hit, and the end of the program when the window is
+    // closed by hand.
+    SystemHooks system;
+    // After the end-of-match timer has closed the window: the round shows a
+    // fresh creation window. Empty: no window would be left open, so the
+    // program ends instead.
+    std::function<void()> afterMatch;
+};
+
 inline constexpr int kBattleOuterWidth = 440;
 inline constexpr int kBattleOuterHeight = 400;
 inline constexpr const char* kBattleMusicFile = "F_Wind.mid";
@@ -55,14 +68,9 @@ public:
     // store: the players and warriors of the match (the game's one store by
     // default). random: the dice; nullptr = a generator seeded from the clock
     // when the window loads. Both must outlive the window.
-    explicit Form3(GameStore& store = gameStore(), RandomSource* random = nullptr, BattleMusic music = {},
+    explicit Form3(GameStore& store = gameStore(), RandomSource* random = nullptr, BattleHooks hooks = {},
                    QWidget* parent = nullptr);
     ~Form3() override;
-
-    // What happens after the end-of-match timer has closed the window: the
-    // creation window sets it to load and show a fresh Form1. Until it is set
-    // no window would be left open, so the program ends instead.
-    static void setAfterMatchHandler(std::function<void()> handler);
 
     // Event handlers (public so tests drive them instead of waiting).
     void CmdStart_Click();
@@ -71,8 +79,6 @@ public:
     void Timer3_Timer();
     void BGM_Check_Timer();
 
-    // Adds text + CRLF at the end of the message box.
-    void AppendMessage(const std::string& text);
     // The folder of the running program with one trailing separator.
     static std::string AppFolder();
 
@@ -99,7 +105,7 @@ public:
 
     // BattleView: what the sequencer shows and switches.
     void setMessage(const std::string& text) override;
-    void appendMessage(const std::string& text) override;
+    void appendMessage(const std::string& text) override;  // text + CRLF at the end
     void showHitMark(const HitMark& mark, PlayerSlot defender) override;
     void hideHitMark() override;
     void beep() override;
@@ -118,7 +124,7 @@ private:
     GameStore& store_;
     RandomSource* random_;
     std::unique_ptr<RandomSource> ownRandom_;
-    BattleMusic music_;
+    BattleHooks hooks_;
     std::unique_ptr<BattleSequencer> sequencer_;
 
     QPushButton* cmdStart_ = nullptr;

@@ -4,12 +4,11 @@
 #include "DriveList.h"
 #include "FileNameBytes.h"
 #include "Form2.h"
-#include "MessageBox.h"
+#include "GameVersion.h"
 #include "PictureDisplay.h"
 #include "PictureDrop.h"
 #include "PictureReadings.h"
 #include "StatusBoxText.h"
-#include "SystemHooks.h"
 
 #include <QDropEvent>
 #include <QLineEdit>
@@ -25,12 +24,6 @@ namespace {
 
 constexpr int kOuterWidth = 480;
 constexpr int kOuterHeight = 360;
-
-Form1::BattleOpener& battleOpener()
-{
-    static Form1::BattleOpener opener;
-    return opener;
-}
 
 // Why a picture could not be read, in the player's words.
 QString reasonText(PictureError error)
@@ -50,17 +43,8 @@ QString reasonText(PictureError error)
 
 }  // namespace
 
-QString gameVersion()
-{
-    return QStringLiteral(PW_GAME_VERSION);
-}
-
-Form1::BattleOpener Form1::setBattleOpener(BattleOpener opener)
-{
-    return std::exchange(battleOpener(), std::move(opener));
-}
-
-Form1::Form1(GameStore& store) : GameWindow(kOuterWidth, kOuterHeight), store_(store)
+Form1::Form1(GameStore& store, CreationHooks hooks)
+    : GameWindow(kOuterWidth, kOuterHeight), store_(store), hooks_(std::move(hooks))
 {
     Form_Load();
 }
@@ -101,16 +85,15 @@ void Form1::Form_Load()
 
     setAcceptDrops(true);
 
-    // The warriors are read from their pictures laid over this window's
-    // background colour; DeriveWarrior does that off screen, so no hidden
-    // drawing surface is needed here.
+    // The class, special-move and hit-mark lists, built afresh with every
+    // creation window.
     store_.typeTable.build();
 }
 
 void Form1::CmdSelPic_Click(PlayerSlot slot)
 {
     {
-        Form2 chooser(this, store_);
+        Form2 chooser(this, store_, {}, hooks_.messageBox);
         chooser.exec();
     }
     if (store_.selectedFile.empty())
@@ -129,18 +112,21 @@ void Form1::takeSelectedFile(PlayerSlot slot)
     ImagePic[slot]->repaint();
 }
 
+void Form1::say(const QString& text, const QString& title, MessageIcon icon)
+{
+    showMessageBox(hooks_.messageBox, this, text, title, icon);
+}
+
 void Form1::warnNoPicture()
 {
-    showMessageBox(this, QStringLiteral("画像ファイルを選択して下さい。"), QStringLiteral("画像が選択されていません。"),
-                   MessageIcon::Exclamation);
+    say(QStringLiteral("画像ファイルを選択して下さい。"), QStringLiteral("画像が選択されていません。"),
+        MessageIcon::Exclamation);
 }
 
 void Form1::sayUnreadable(const std::string& path, PictureError error)
 {
-    showMessageBox(this,
-                   displayName(path) + QStringLiteral("\rこのファイルは画像として読み込めません。\r") +
-                       reasonText(error),
-                   QStringLiteral("エラー"), MessageIcon::Exclamation);
+    say(displayName(path) + QStringLiteral("\rこのファイルは画像として読み込めません。\r") + reasonText(error),
+        QStringLiteral("エラー"), MessageIcon::Exclamation);
 }
 
 bool Form1::choosePicture(PlayerSlot slot, const std::string& path)
@@ -170,6 +156,8 @@ bool Form1::choosePicture(PlayerSlot slot, const std::string& path)
 bool Form1::deriveSlot(PlayerSlot slot, WarriorStatus& status)
 {
     const std::string& path = store_.picturePath[slot];
+    // The warrior is read from its picture laid over this window's
+    // background colour, off screen: no hidden drawing surface is needed.
     const QColor back = palette().color(QPalette::Window);
     // The reading made for the preview or an earlier press is reused.
     const DeriveResult result = PictureReadings::shared().warrior(path, makeRgb(back.red(), back.green(), back.blue()));
@@ -191,7 +179,7 @@ void Form1::CmdStatus_Click(PlayerSlot slot)
     if (!deriveSlot(slot, status))
         return;
     const std::string text = statusBoxText(store_.picturePath[slot], status, store_.typeTable);
-    showMessageBox(this, displayName(text), QStringLiteral("ステータス"), MessageIcon::Information);
+    say(displayName(text), QStringLiteral("ステータス"), MessageIcon::Information);
 }
 
 void Form1::CmdStart_Click()
@@ -212,8 +200,8 @@ void Form1::CmdStart_Click()
     store_.playerName[1] = "PLAYER2";
     battleStarted_ = true;
     close();
-    if (battleOpener())
-        battleOpener()(store_);
+    if (hooks_.openBattle)
+        hooks_.openBattle();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)
@@ -245,7 +233,7 @@ void Form1::dropEvent(QDropEvent* event)
     // is not kept waiting while a message box is open.
     QTimer::singleShot(0, this, [this, slot, drop] {
         if (drop.path.empty())
-            showMessageBox(this, drop.refusal, QStringLiteral("エラー"), MessageIcon::Exclamation);
+            say(drop.refusal, QStringLiteral("エラー"), MessageIcon::Exclamation);
         else
             choosePicture(slot, drop.path);
     });
@@ -256,7 +244,7 @@ void Form1::Form_Unload()
     // Closed by the player: the game ends. Closed by the start button: the
     // battle window takes over.
     if (!battleStarted_)
-        endProgram();
+        hooks_.system.endTheProgram();
 }
 
 }  // namespace pw

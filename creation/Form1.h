@@ -6,7 +6,9 @@
 
 #include "GameStore.h"
 #include "GameWindow.h"
+#include "MessageBox.h"
 #include "PictureSample.h"
+#include "SystemHooks.h"
 
 #include <QString>
 
@@ -20,10 +22,22 @@ namespace pw {
 
 class PictureDisplay;
 
+// What the creation window asks of the game around it.
+struct CreationHooks {
+    // The start button has stored both warriors and closed the window: the
+    // round of the game opens the battle window. Empty: nothing follows.
+    std::function<void()> openBattle;
+    // Closing the window by hand ends the program (SystemHooks::endProgram).
+    SystemHooks system;
+    // Who shows the message boxes of the window and of its chooser; empty:
+    // the real box.
+    MessageBoxHandler messageBox;
+};
+
 class Form1 : public GameWindow {
     Q_OBJECT
 public:
-    explicit Form1(GameStore& store = gameStore());
+    explicit Form1(GameStore& store = gameStore(), CreationHooks hooks = {});
 
     void CmdSelPic_Click(PlayerSlot slot);
     void CmdStatus_Click(PlayerSlot slot);
@@ -48,12 +62,6 @@ public:
 
     bool battleStarted() const { return battleStarted_; }
 
-    // What the start button does once the warriors are stored and this window
-    // has closed: the game opens the battle window (see GameLoop.h). Tests
-    // may put their own in place.
-    using BattleOpener = std::function<void(GameStore&)>;
-    static BattleOpener setBattleOpener(BattleOpener opener);
-
 protected:
     void Form_Unload() override;
     // A picture file dropped on a player's half of the window (player 1
@@ -68,16 +76,15 @@ private:
     // Derives the warrior of a slot's picture; on a picture that cannot be
     // read it says so in a message box and returns false.
     bool deriveSlot(PlayerSlot slot, WarriorStatus& status);
+    void say(const QString& text, const QString& title, MessageIcon icon);
     void warnNoPicture();
     void sayUnreadable(const std::string& path, PictureError error);
     // Step 3 of choosing: the store's selectedFile becomes the slot's picture.
     void takeSelectedFile(PlayerSlot slot);
 
     GameStore& store_;
+    CreationHooks hooks_;
     bool battleStarted_ = false;
 };
-
-// "るみなすてら Ver0.77 戦士作成モード" and the like: the game's name and version.
-QString gameVersion();
 
 }  // namespace pw

@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace pw {
 
-Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives)
+Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives, MessageBoxHandler messageBox)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       store_(store),
+      messageBox_(std::move(messageBox)),
       drives_(drives ? drives() : systemDrives())
 {
     setWindowTitle(QStringLiteral("ファイル選択"));
@@ -135,8 +138,8 @@ void Form2::showDrive(int index)
 
 void Form2::sayFolderRefused(const QString& folder)
 {
-    showMessageBox(this, folder + QStringLiteral("\rこのフォルダは開けません。"), QStringLiteral("エラー"),
-                   MessageIcon::Exclamation);
+    showMessageBox(messageBox_, this, folder + QStringLiteral("\rこのフォルダは開けません。"),
+                   QStringLiteral("エラー"), MessageIcon::Exclamation);
 }
 
 void Form2::Drive1_Change()
@@ -148,8 +151,8 @@ void Form2::Drive1_Change()
     if (!isDriveReady(drive)) {
         // The drive list keeps showing the drive; everything else stays on
         // the previous folder.
-        showMessageBox(this, QStringLiteral("そのドライブは準備ができていません。"), QStringLiteral("エラー"),
-                       MessageIcon::Exclamation);
+        showMessageBox(messageBox_, this, QStringLiteral("そのドライブは準備ができていません。"),
+                       QStringLiteral("エラー"), MessageIcon::Exclamation);
         return;
     }
     Dir1->setPath(currentFolderOf(drive));

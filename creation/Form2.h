@@ -8,6 +8,7 @@
 #include "FileList.h"
 #include "FolderList.h"
 #include "GameStore.h"
+#include "MessageBox.h"
 
 #include <QDialog>
 
@@ -25,7 +26,10 @@ class Form2 : public QDialog {
     Q_OBJECT
 public:
     // drives: where the drive list comes from (the system's when empty).
-    explicit Form2(QWidget* parent = nullptr, GameStore& store = gameStore(), DriveSource drives = {});
+    // messageBox: who shows the chooser's message boxes (the real box when
+    // empty).
+    explicit Form2(QWidget* parent = nullptr, GameStore& store = gameStore(), DriveSource drives = {},
+                   MessageBoxHandler messageBox = {});
 
     // Handlers, as the controls call them.
     void Drive1_Change();
@@ -70,6 +74,7 @@ private:
     void showPath(const std::string& path);
 
     GameStore& store_;
+    MessageBoxHandler messageBox_;
     std::vector<DriveInfo> drives_;
     std::string shownPath_;  // the bytes of the path showPath last put into Text1
     QString shownText_;      // and the text it showed for them

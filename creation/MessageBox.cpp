@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-#include <utility>
-
 namespace pw {
 
 namespace {
@@ -20,32 +18,19 @@ constexpr int kMessageBoxIconRoom = 120;
 // What the caption, the margins and the OK button take of its height.
 constexpr int kMessageBoxButtonRoom = 150;
 
-void realMessageBox(const MessageBoxRequest& request)
+}  // namespace
+
+void showMessageBox(const MessageBoxHandler& handler, QWidget* parent, const QString& text, const QString& title,
+                    MessageIcon icon)
 {
+    const MessageBoxRequest request{parent, text, title, icon};
+    if (handler) {
+        handler(request);
+        return;
+    }
     QMessageBox box;
     prepareMessageBox(box, request);
     box.exec();
-}
-
-MessageBoxHandler& currentHandler()
-{
-    static MessageBoxHandler handler = realMessageBox;
-    return handler;
-}
-
-}  // namespace
-
-void showMessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon)
-{
-    // Copied first, so a handler that replaces itself cannot pull the rug.
-    const MessageBoxHandler handler = currentHandler();
-    handler(MessageBoxRequest{parent, text, title, icon});
-}
-
-MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
-{
-    MessageBoxHandler previous = std::exchange(currentHandler(), handler ? std::move(handler) : realMessageBox);
-    return previous;
 }
 
 void prepareMessageBox(QMessageBox& box, const MessageBoxRequest& request)

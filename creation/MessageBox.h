@@ -1,6 +1,7 @@
 #pragma once
-// Every message box of the creation screen goes through here, so the tests
-// can read what a player would have been shown without a box blocking them.
+// Every message box of the creation screen goes through here. A window made
+// with a handler of its own hands the box to it instead, so the tests can
+// read what a player would have been shown without a box blocking them.
 
 #include <QString>
 
@@ -22,12 +23,10 @@ struct MessageBoxRequest {
 
 using MessageBoxHandler = std::function<void(const MessageBoxRequest&)>;
 
-// Shows a box with one OK button and waits until the player dismisses it.
-void showMessageBox(QWidget* parent, const QString& text, const QString& title, MessageIcon icon);
-
-// Puts another handler in place of the real box and returns the one it
-// replaces; an empty handler brings the real box back.
-MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+// Shows a box with one OK button and waits until the player dismisses it;
+// with a handler, hands the request to it instead.
+void showMessageBox(const MessageBoxHandler& handler, QWidget* parent, const QString& text, const QString& title,
+                    MessageIcon icon);
 
 // The text as the box lays it out: CR LF and a lone CR each become a new line.
 QString messageBoxLines(const QString& text);

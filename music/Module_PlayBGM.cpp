@@ -6,26 +6,9 @@
 
 namespace pw {
 
-namespace {
-
-MciSender& testSender()
+void PlayBGM(const std::string& path, const MciSender& sender)
 {
-    static MciSender sender;
-    return sender;
-}
-
-int send(const std::string& command, char* reply, int replyLength)
-{
-    const MciSender& sender = testSender();
-    return sender ? sender(command, reply, replyLength) : mciSendString(command, reply, replyLength);
-}
-
-}  // namespace
-
-void setMciSenderForTesting(MciSender sender) { testSender() = std::move(sender); }
-
-void PlayBGM(const std::string& path)
-{
+    const MciSender& send = sender ? sender : MciSender(mciSendString);
     send("stop midifile ", nullptr, 0);
     send("close midifile", nullptr, 0);
     if (path.empty()) return;
@@ -40,8 +23,9 @@ void PlayBGM(const std::string& path)
     send("play midifile from 0", nullptr, 0);
 }
 
-void BGM_Check_Timer()
+void BGM_Check_Timer(const MciSender& sender)
 {
+    const MciSender& send = sender ? sender : MciSender(mciSendString);
     char reply[17] = "                ";  // 16 blanks
     if (send("status midifile mode", reply, 15) == mci::kAliasNotOpen) return;  // no music was started
     std::string mode(reply, 7);

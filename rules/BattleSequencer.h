@@ -1,7 +1,7 @@
 #pragma once
 // The match, one phase at a time: who opens, each attack in six phases,
 // knock-out and the decision after 20 turns. Nothing here waits; the battle
-// window's timers call step() and finishDrain().
+// window's timers call Step() and, once a hit's drain has run, FinishDrain().
 
 #include "AttackResolution.h"
 #include "BattleView.h"

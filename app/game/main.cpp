@@ -2,11 +2,11 @@
 // fight. The game opens the creation window and goes round creation → battle
 // → creation until a player closes a window.
 
-#include "Form1.h"
 #include "GameCommandLine.h"
 #include "GameIcon.h"
 #include "GameLook.h"
-#include "GameLoop.h"
+#include "GameRound.h"
+#include "GameVersion.h"
 #include "Module_PlayBGM.h"
 #include "QtJapaneseTexts.h"
 
@@ -79,8 +79,8 @@ int main(int argc, char* argv[])
     // (pw::endProgram), never because none is open for a moment.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    pw::installGameLoop();
-    pw::Form1* first = pw::showCreationWindow();
+    pw::GameRound round;
+    pw::Form1* first = round.showCreationWindow();
     // Once the window is on screen, so that a message box about a picture
     // that cannot be read stands over it.
     QTimer::singleShot(0, first, [first, pictures] {

@@ -31,14 +31,12 @@ pw::MciLayerOptions offline(bool loadInBackground = true)
     return o;
 }
 
-// A command layer of the benchmark's own that PlayBGM talks to while it lives.
+// A command layer of the benchmark's own, and the sender through which
+// PlayBGM talks to it.
 struct RoutedLayer {
     pw::MciCommandLayer layer;
-    explicit RoutedLayer(const pw::MciLayerOptions& options) : layer(options)
-    {
-        pw::setMciSenderForTesting([this](const std::string& c, char* r, int n) { return layer.send(c, r, n); });
-    }
-    ~RoutedLayer() { pw::setMciSenderForTesting(nullptr); }
+    const pw::MciSender send = [this](const std::string& c, char* r, int n) { return layer.send(c, r, n); };
+    explicit RoutedLayer(const pw::MciLayerOptions& options) : layer(options) {}
 };
 
 // Everything but the audio output: the synthesizer renders nowhere.
@@ -49,11 +47,11 @@ void BM_PlayBGM_Offline(benchmark::State& state)
     const std::string path = musicFile();
     std::vector<float> left, right;
     for (auto _ : state) {
-        pw::PlayBGM(path);
+        pw::PlayBGM(path, routed.send);
         state.PauseTiming();
         // Let the sound font finish loading, then close, outside the timing.
         const bool open = layer.renderOffline("midifile", 64, left, right) == 0;
-        pw::PlayBGM("");
+        pw::PlayBGM("", routed.send);
         state.ResumeTiming();
         if (!open) {
             state.SkipWithError("F_Wind.mid did not open");
@@ -71,10 +69,10 @@ void BM_PlayBGM_OfflineFontInForeground(benchmark::State& state)
     pw::MciCommandLayer& layer = routed.layer;
     const std::string path = musicFile();
     for (auto _ : state) {
-        pw::PlayBGM(path);
+        pw::PlayBGM(path, routed.send);
         state.PauseTiming();
         const bool open = layer.openCount() == 1;
-        pw::PlayBGM("");
+        pw::PlayBGM("", routed.send);
         state.ResumeTiming();
         if (!open) {
             state.SkipWithError("F_Wind.mid did not open");
@@ -93,10 +91,10 @@ void BM_StopBGM_Offline(benchmark::State& state)
     std::vector<float> left, right;
     for (auto _ : state) {
         state.PauseTiming();
-        pw::PlayBGM(path);
+        pw::PlayBGM(path, routed.send);
         layer.renderOffline("midifile", 4410, left, right);
         state.ResumeTiming();
-        pw::PlayBGM("");
+        pw::PlayBGM("", routed.send);
     }
 }
 BENCHMARK(BM_StopBGM_Offline)->Unit(benchmark::kMillisecond);
@@ -130,7 +128,7 @@ void BM_PlayBGM_NoAudioDevice(benchmark::State& state)
     o.audioDevice = "pw_no_such_device";
     RoutedLayer routed(o);
     const std::string path = musicFile();
-    for (auto _ : state) pw::PlayBGM(path);
+    for (auto _ : state) pw::PlayBGM(path, routed.send);
 }
 BENCHMARK(BM_PlayBGM_NoAudioDevice)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -181,11 +179,11 @@ void BM_MusicCpu(benchmark::State& state)
     };
     double percent = 0;
     for (auto _ : state) {
-        pw::PlayBGM(path);
+        pw::PlayBGM(path, routed.send);
         std::this_thread::sleep_for(std::chrono::seconds(1));  // the set-up and the first notes
         char reply[16] = "";
         if (routed.layer.send("status midifile mode", reply, sizeof reply) != 0 || std::string(reply) != "playing") {
-            pw::PlayBGM("");
+            pw::PlayBGM("", routed.send);
             state.SkipWithError("no audio output (or no sound font): nothing plays");
             return;
         }
@@ -194,7 +192,7 @@ void BM_MusicCpu(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::seconds(5));
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         percent = 100.0 * (cpuSeconds() - cpuStart) / wall;
-        pw::PlayBGM("");
+        pw::PlayBGM("", routed.send);
     }
     state.counters["cpu_percent"] = percent;
 }
@@ -204,9 +202,9 @@ BENCHMARK(BM_MusicCpu)->Args({64, 16})->Args({2048, 4})->Unit(benchmark::kSecond
 void BM_BGM_Check(benchmark::State& state)
 {
     RoutedLayer routed(offline());
-    pw::PlayBGM(musicFile());
-    for (auto _ : state) pw::BGM_Check_Timer();
-    pw::PlayBGM("");
+    pw::PlayBGM(musicFile(), routed.send);
+    for (auto _ : state) pw::BGM_Check_Timer(routed.send);
+    pw::PlayBGM("", routed.send);
 }
 BENCHMARK(BM_BGM_Check)->Unit(benchmark::kMicrosecond);
 

@@ -45,7 +45,6 @@ protected:
     std::vector<std::string> music;  // every PlayBGM path, in order
     int musicChecks = 0, beeps = 0, programEnds = 0, afterMatch = 0;
     QPointer<Form3> form;
-    std::function<void()> oldBeep, oldEnd;
 
     void SetUp() override
     {
@@ -61,25 +60,22 @@ protected:
             ASSERT_TRUE(picture.save(path));
             store.picturePath[static_cast<std::size_t>(i)] = path.toStdString();
         }
-        oldBeep = setBeepHandler([this] { ++beeps; });
-        oldEnd = setEndProgramHandler([this] { ++programEnds; });
-        Form3::setAfterMatchHandler([this] { ++afterMatch; });
     }
 
     void TearDown() override
     {
         delete form.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setBeepHandler(oldBeep);
-        setEndProgramHandler(oldEnd);
-        Form3::setAfterMatchHandler({});
         EXPECT_TRUE(dice.exhausted()) << "scripted draws left over";
     }
 
     void open()
     {
         form = new Form3(store, &dice,
-                         BattleMusic{[this](const std::string& p) { music.push_back(p); }, [this] { ++musicChecks; }});
+                         BattleHooks{BattleMusic{[this](const std::string& p) { music.push_back(p); },
+                                                 [this] { ++musicChecks; }},
+                                     SystemHooks{[this] { ++beeps; }, [this] { ++programEnds; }},
+                                     [this] { ++afterMatch; }});
     }
 
     // One sequencer step: a blink tick, then a stepping tick.
@@ -225,7 +221,7 @@ TEST_F(BattleWindow, PlayerTypingIntoTheMessageBoxIsKept)
     open();
     form->txtMsg()->moveCursor(QTextCursor::End);
     form->txtMsg()->insertPlainText(QStringLiteral("がんばれ"));
-    form->AppendMessage("!");
+    form->appendMessage("!");
     const std::string m = msg();
     EXPECT_EQ(m.substr(m.size() - 17), "\r\nがんばれ!\r\n");
 }
@@ -532,16 +528,20 @@ TEST(BattleWindowMusic, StartLoopAndCloseSendTheCommandStrings)
     store.playerName = {"PLAYER1", "PLAYER2"};
     std::vector<std::string> sent;
     std::string statusReply = "playing";
-    setMciSenderForTesting([&](const std::string& command, char* reply, int length) {
+    const MciSender recorder = [&](const std::string& command, char* reply, int length) {
         sent.push_back(command);
         if (reply && length >= 7)
             std::copy(statusReply.begin(), statusReply.end(), reply);
         return 0;
-    });
+    };
     int ends = 0;
-    auto oldEnd = setEndProgramHandler([&] { ++ends; });
     ScriptedRandom dice;
-    auto* form = new Form3(store, &dice);  // the game's own music functions
+    // The game's own music functions, sending to the recorder.
+    auto* form = new Form3(store, &dice,
+                           BattleHooks{BattleMusic{[&](const std::string& path) { PlayBGM(path, recorder); },
+                                                   [&] { pw::BGM_Check_Timer(recorder); }},
+                                       SystemHooks{{}, [&] { ++ends; }},
+                                       {}});
 
     form->CmdStart_Click();
     const std::vector<std::string> started = {
@@ -560,8 +560,6 @@ TEST(BattleWindowMusic, StartLoopAndCloseSendTheCommandStrings)
     EXPECT_EQ(sent, (std::vector<std::string>{"stop midifile ", "close midifile"}));
     EXPECT_EQ(ends, 1);
 
-    setMciSenderForTesting(nullptr);
-    setEndProgramHandler(oldEnd);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

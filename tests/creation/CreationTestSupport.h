@@ -40,34 +40,33 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace pw::test {
 
-// Every message box shown while it lives, instead of a real one.
+// Every message box a window given handler() shows, instead of a real one.
 class MessageRecorder {
 public:
-    MessageRecorder()
-    {
-        previous_ = setMessageBoxHandler([this](const MessageBoxRequest& request) { boxes.push_back(request); });
-    }
-    ~MessageRecorder() { setMessageBoxHandler(previous_); }
+    MessageRecorder() = default;
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
+    MessageBoxHandler handler()
+    {
+        return [this](const MessageBoxRequest& request) { boxes.push_back(request); };
+    }
     std::vector<MessageBoxRequest> boxes;
-
-private:
-    MessageBoxHandler previous_;
 };
 
-// Counts calls to endProgram instead of ending the test run.
+// Counts the ends of the program a window given hooks() asks for, instead of
+// ending the test run.
 class EndRecorder {
 public:
-    EndRecorder() { previous_ = setEndProgramHandler([this] { ++ends; }); }
-    ~EndRecorder() { setEndProgramHandler(previous_); }
+    EndRecorder() = default;
     EndRecorder(const EndRecorder&) = delete;
     EndRecorder& operator=(const EndRecorder&) = delete;
-    int ends = 0;
 
-private:
-    std::function<void()> previous_;
+    SystemHooks hooks()
+    {
+        return SystemHooks{[] {}, [this] { ++ends; }};
+    }
+    int ends = 0;
 };
 
 // Runs with the process's current folder set to another, then puts it back.

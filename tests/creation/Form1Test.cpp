@@ -1,13 +1,9 @@
-// The creation window and the round of the game, driven through the real
-// windows: the chooser by clicks, the battle window by its tick handlers.
+// The creation window, driven through its real controls and the chooser's.
 
 #include "CreationTestSupport.h"
 
 #include "Form1.h"
-#include "Form3.h"
-#include "GameLoop.h"
 #include "PictureDisplay.h"
-#include "RandomSource.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -22,17 +18,6 @@
 namespace pw::test {
 namespace {
 
-template <typename Window>
-std::vector<Window*> openWindows()
-{
-    std::vector<Window*> found;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            found.push_back(window);
-    }
-    return found;
-}
-
 void runDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -42,20 +27,17 @@ class CreationWindowTest : public ::testing::Test {
 protected:
     CreationWindowTest() : cwd_(fixture.root)
     {
-        previousOpener_ = Form1::setBattleOpener({});
-        form = new Form1(store);
+        form = new Form1(store, CreationHooks{[this] { ++battlesOpened; }, ends.hooks(), messages.handler()});
         form->show();
     }
     ~CreationWindowTest() override
     {
         // Whatever a test left open goes without ending anything.
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Form1*>(widget) || qobject_cast<Form3*>(widget))
+            if (qobject_cast<Form1*>(widget))
                 widget->deleteLater();
         }
         runDeferredDeletes();
-        Form1::setBattleOpener(previousOpener_);
-        Form3::setAfterMatchHandler({});
     }
 
     // Chooses a file for a slot through the real chooser: click, then OK.
@@ -82,11 +64,11 @@ protected:
     GameStore store;
     MessageRecorder messages;
     EndRecorder ends;
+    int battlesOpened = 0;  // how often the start button handed over to the battle
     QPointer<Form1> form;
 
 private:
     CurrentFolder cwd_;
-    Form1::BattleOpener previousOpener_;
 };
 
 TEST_F(CreationWindowTest, LoadsWithItsLayoutCaptionsAndTables)
@@ -176,7 +158,7 @@ TEST_F(CreationWindowTest, MissingPictureWarnsFromStatusAndStart)
     }
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->battleStarted());
-    EXPECT_TRUE(openWindows<Form3>().empty());
+    EXPECT_EQ(battlesOpened, 0);
 }
 
 TEST_F(CreationWindowTest, AFileThatIsNoPictureIsReportedAndNothingIsStored)
@@ -186,8 +168,6 @@ TEST_F(CreationWindowTest, AFileThatIsNoPictureIsReportedAndNothingIsStored)
                                      {fixture.file(QStringLiteral("pipe.bmp")), false},      // a FIFO
                                      {fixture.file(QStringLiteral("x.jpg")), false},         // a folder
                                      {fixture.file(QStringLiteral("gone/none.ico")), false}};  // no such file
-    std::vector<Form3*> battles;
-    Form1::setBattleOpener([&](GameStore& s) { battles.push_back(new Form3(s)); });
     choose(1, QStringLiteral("black.bmp"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -215,7 +195,7 @@ TEST_F(CreationWindowTest, AFileThatIsNoPictureIsReportedAndNothingIsStored)
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(form->battleStarted());
     }
-    EXPECT_TRUE(battles.empty());
+    EXPECT_EQ(battlesOpened, 0);
     EXPECT_EQ(ends.ends, 0);
 
     // The player can go on with another picture.
@@ -246,35 +226,6 @@ TEST_F(CreationWindowTest, AGivenPictureIsTakenAsIfChosenWithOk)
     EXPECT_EQ(opened, fixture.file(QStringLiteral("sub")));
 }
 
-TEST_F(CreationWindowTest, ANameThatIsNotUtf8IsChosenGivenAndReadToAWarrior)
-{
-    const std::string path = fixture.root.toStdString() + "/" + kLatin1Name;
-    ASSERT_TRUE(writePictureAt(path, Qt::black));
-    const QString shown = fixture.file(kLatin1Shown);
-    std::vector<Form3*> battles;
-    Form1::setBattleOpener([&](GameStore& s) { battles.push_back(new Form3(s)); });
-
-    choose(0, kLatin1Shown);  // in the chooser
-    ASSERT_TRUE(form->choosePicture(1, kLatin1Name));  // named on the command line, relative
-    for (PlayerSlot i = 0; i < 2; ++i) {
-        EXPECT_EQ(store.picturePath[i], path);
-        EXPECT_EQ(form->PicName[i]->text(), shown);
-        ASSERT_TRUE(form->ImagePic[i]->hasPicture());
-        EXPECT_EQ(form->ImagePic[i]->image().pixelColor(5, 5), QColor(Qt::black));
-    }
-    form->CmdStart->click();
-    EXPECT_TRUE(messages.boxes.empty()) << messages.boxes[0].text.toStdString();
-    // The all-black picture's warrior, and its preview in the battle window.
-    EXPECT_EQ(store.status[0], (WarriorStatus{7, 1964, 483, 410, 378, 328, 9}));
-    EXPECT_EQ(store.status[1], store.status[0]);
-    ASSERT_EQ(battles.size(), 1u);
-    const auto displays = battles[0]->findChildren<PictureDisplay*>();
-    ASSERT_EQ(displays.size(), 2);
-    for (const PictureDisplay* display : displays)
-        EXPECT_TRUE(display->hasPicture());
-    delete battles[0];
-}
-
 TEST_F(CreationWindowTest, AGivenFileThatIsNoPictureIsRefusedAndChangesNothing)
 {
     choose(0, QStringLiteral("black.bmp"));
@@ -300,120 +251,6 @@ TEST_F(CreationWindowTest, ClosingByHandEndsTheProgram)
 {
     form->close();
     EXPECT_EQ(ends.ends, 1);
-}
-
-// A battle whose music is only written down.
-struct MusicLog {
-    std::vector<std::string> played;
-    BattleMusic music()
-    {
-        return BattleMusic{[this](const std::string& path) { played.push_back(path); }, [] {}};
-    }
-};
-
-TEST_F(CreationWindowTest, StartOpensTheBattleWithBothWarriors)
-{
-    SeededRandom dice(7);
-    MusicLog music;
-    installGameLoop(store, GameLoopOptions{&dice, music.music()});
-    choose(0, QStringLiteral("black.bmp"));
-    choose(1, QStringLiteral("B.JPG"));
-    QTest::mouseClick(form->CmdStart, Qt::LeftButton);
-
-    EXPECT_TRUE(messages.boxes.empty());
-    EXPECT_EQ(ends.ends, 0);
-    runDeferredDeletes();
-    EXPECT_TRUE(form.isNull());  // closed and gone
-    EXPECT_TRUE(openWindows<Form1>().empty());
-    const auto battles = openWindows<Form3>();
-    ASSERT_EQ(battles.size(), 1u);
-
-    EXPECT_EQ(store.playerName[0], "PLAYER1");
-    EXPECT_EQ(store.playerName[1], "PLAYER2");
-    EXPECT_EQ(store.status[0], (WarriorStatus{7, 1964, 483, 410, 378, 328, 9}));
-    // All white: level 7, type 1 (warrior class, defense bonus).
-    EXPECT_EQ(store.status[1].level, 7);
-    EXPECT_EQ(store.status[1].type, 1);
-    EXPECT_EQ(store.status[1].hp, 2141);
-    EXPECT_EQ(battles[0]->txtData(0)->text(), QStringLiteral(" PLAYER1"));
-    EXPECT_EQ(battles[0]->txtData(7 + 2)->text(), QStringLiteral(" 2141"));
-}
-
-TEST_F(CreationWindowTest, AWholeMatchComesBackToAFreshCreationWindow)
-{
-    SeededRandom dice(20261212);
-    MusicLog music;
-    installGameLoop(store, GameLoopOptions{&dice, music.music()});
-    choose(0, QStringLiteral("black.bmp"));
-    choose(1, QStringLiteral("d.ico"));
-    const std::string lastFolder = store.lastFolder;
-    form->CmdStart->click();
-    runDeferredDeletes();
-    auto battles = openWindows<Form3>();
-    ASSERT_EQ(battles.size(), 1u);
-    QPointer<Form3> battle = battles[0];
-
-    battle->cmdStart()->click();
-    ASSERT_FALSE(music.played.empty());
-    EXPECT_TRUE(QString::fromStdString(music.played.back()).endsWith(QStringLiteral("F_Wind.mid")));
-    // Tick whichever timer is on until the decision; 20 turns bound it.
-    int ticks = 0;
-    while (battle->state().gameOver == 0 && ticks < 20000) {
-        if (battle->timer2()->isActive())
-            battle->Timer2_Timer();
-        else
-            battle->Timer1_Timer();
-        ++ticks;
-    }
-    ASSERT_EQ(battle->state().gameOver, 1);
-    ASSERT_TRUE(battle->timer3()->isActive());
-    EXPECT_TRUE(openWindows<Form1>().empty());
-
-    battle->Timer3_Timer();
-    runDeferredDeletes();
-    EXPECT_TRUE(battle.isNull());
-    EXPECT_EQ(music.played.back(), "");  // the music stopped with the window
-    EXPECT_EQ(ends.ends, 0);
-    const auto fresh = openWindows<Form1>();
-    ASSERT_EQ(fresh.size(), 1u);
-    Form1* next = fresh[0];
-    EXPECT_FALSE(next->battleStarted());
-    for (PlayerSlot i = 0; i < 2; ++i) {
-        EXPECT_TRUE(store.picturePath[i].empty());
-        EXPECT_TRUE(next->PicName[i]->text().isEmpty());
-        EXPECT_FALSE(next->ImagePic[i]->hasPicture());
-    }
-    EXPECT_EQ(store.lastFolder, lastFolder);
-
-    // The chooser of the fresh window opens where the last OK left it.
-    QDir::setCurrent(QStringLiteral("/"));
-    form = next;
-    whenChooserOpens([&](Form2& chooser) { EXPECT_EQ(chooser.Dir1->path().toStdString(), lastFolder); });
-    next->CmdSelPic[0]->click();
-    EXPECT_TRUE(store.picturePath[0].empty());
-
-    // And closing it by hand ends the game.
-    next->close();
-    EXPECT_EQ(ends.ends, 1);
-}
-
-TEST_F(CreationWindowTest, ClosingTheBattleBeforeTheDecisionEndsTheProgram)
-{
-    SeededRandom dice(3);
-    MusicLog music;
-    installGameLoop(store, GameLoopOptions{&dice, music.music()});
-    choose(0, QStringLiteral("black.bmp"));
-    choose(1, QStringLiteral("black.bmp"));
-    form->CmdStart->click();
-    auto battles = openWindows<Form3>();
-    ASSERT_EQ(battles.size(), 1u);
-    battles[0]->cmdStart()->click();
-    for (int i = 0; i < 10; ++i)
-        battles[0]->Timer1_Timer();
-    battles[0]->close();
-    EXPECT_EQ(ends.ends, 1);
-    EXPECT_EQ(music.played.back(), "");
-    EXPECT_TRUE(openWindows<Form1>().empty());
 }
 
 }  // namespace

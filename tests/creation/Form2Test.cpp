@@ -25,7 +25,8 @@ protected:
 
     std::unique_ptr<Form2> open()
     {
-        auto chooser = std::make_unique<Form2>(nullptr, store, [this] { return fixtureDrives(fixture); });
+        auto chooser = std::make_unique<Form2>(nullptr, store, [this] { return fixtureDrives(fixture); },
+                                               messages.handler());
         chooser->show();
         return chooser;
     }

@@ -109,7 +109,7 @@ class DropOnCreationWindow : public ::testing::Test {
 protected:
     DropOnCreationWindow() : cwd_(fixture.root)
     {
-        form = new Form1(store);
+        form = new Form1(store, CreationHooks{{}, {}, messages.handler()});
         form->show();
     }
     ~DropOnCreationWindow() override { delete form.data(); }

@@ -1,5 +1,5 @@
-// What PlayBGM and the one-second check send, seen through the test seam, and
-// the loop they make with the real synthesizer rendering offline.
+// What PlayBGM and the one-second check send, seen through a recording
+// sender, and the loop they make with the real synthesizer rendering offline.
 #include "AppFolder.h"
 #include "MciCommandLayer.h"
 #include "Module_PlayBGM.h"
@@ -27,25 +27,20 @@ std::ostream& operator<<(std::ostream& os, const Sent& s)
 // Records every command; the status query is answered from a script.
 class RecordedMusic : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setMciSenderForTesting([this](const std::string& command, char* reply, int length) {
-            sent.push_back({command, reply ? std::string(reply) : std::string("<null>"), length});
-            if (command == "status midifile mode" && reply && statusResult == 0)
-                std::strncpy(reply, statusReply.c_str(), static_cast<std::size_t>(length));
-            return command == "status midifile mode" ? statusResult : 0;
-        });
-    }
-    void TearDown() override { setMciSenderForTesting(nullptr); }
-
     std::vector<Sent> sent;
+    const MciSender sender = [this](const std::string& command, char* reply, int length) {
+        sent.push_back({command, reply ? std::string(reply) : std::string("<null>"), length});
+        if (command == "status midifile mode" && reply && statusResult == 0)
+            std::strncpy(reply, statusReply.c_str(), static_cast<std::size_t>(length));
+        return command == "status midifile mode" ? statusResult : 0;
+    };
     int statusResult = 0;
     std::string statusReply;
 };
 
 TEST_F(RecordedMusic, PlayBGMClosesWhatWasOpenThenOpensTheQuotedPathAndPlays)
 {
-    PlayBGM("/home/player/Picture Warriors/F_Wind.mid");
+    PlayBGM("/home/player/Picture Warriors/F_Wind.mid", sender);
     const std::vector<Sent> expected{
         {"stop midifile ", "<null>", 0},
         {"close midifile", "<null>", 0},
@@ -55,12 +50,12 @@ TEST_F(RecordedMusic, PlayBGMClosesWhatWasOpenThenOpensTheQuotedPathAndPlays)
     EXPECT_EQ(expected, sent);
 
     sent.clear();
-    PlayBGM("");
+    PlayBGM("", sender);
     EXPECT_EQ((std::vector<Sent>{{"stop midifile ", "<null>", 0}, {"close midifile", "<null>", 0}}), sent);
 
     // A quote in the path is written twice; everything else stays as it was.
     sent.clear();
-    PlayBGM("/srv/the \"best\" games/F_Wind.mid");
+    PlayBGM("/srv/the \"best\" games/F_Wind.mid", sender);
     ASSERT_EQ(4u, sent.size());
     EXPECT_EQ("open \"/srv/the \"\"best\"\" games/F_Wind.mid\" type sequencer alias midifile", sent[2].command);
 }
@@ -85,14 +80,14 @@ TEST_F(RecordedMusic, TheCheckRestartsOnlyAPieceThatHasStopped)
         sent.clear();
         statusResult = c.result;
         statusReply = c.reply;
-        BGM_Check_Timer();
+        BGM_Check_Timer(sender);
         std::vector<Sent> expected{{"status midifile mode", std::string(16, ' '), 15}};
         if (c.restarts) expected.push_back({"play midifile from 0", "<null>", 0});
         EXPECT_EQ(expected, sent) << c.result << " " << c.reply;
     }
 }
 
-// The seam routed to an offline layer: the whole loop with real sound.
+// The commands sent to an offline layer: the whole loop with real sound.
 class LoopedMusic : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,9 +95,7 @@ protected:
         MciLayerOptions o;
         o.backend = music::AudioBackend::Offline;
         layer = std::make_unique<MciCommandLayer>(o);
-        setMciSenderForTesting([this](const std::string& c, char* r, int n) { return layer->send(c, r, n); });
     }
-    void TearDown() override { setMciSenderForTesting(nullptr); }
 
     std::string mode()
     {
@@ -118,12 +111,13 @@ protected:
 
     testing::ScratchFolder scratch;
     std::unique_ptr<MciCommandLayer> layer;
+    const MciSender sender = [this](const std::string& c, char* r, int n) { return layer->send(c, r, n); };
 };
 
 TEST_F(LoopedMusic, TheCheckStartsThePieceAgainAfterItsEnd)
 {
     const std::string piece = scratch.write("short piece.mid", testing::shortPiece());
-    PlayBGM(piece);
+    PlayBGM(piece, sender);
     ASSERT_EQ("playing", mode());
 
     EXPECT_GT(render(0.25), 0.01f);
@@ -131,11 +125,11 @@ TEST_F(LoopedMusic, TheCheckStartsThePieceAgainAfterItsEnd)
     ASSERT_EQ("stopped", mode()) << "the two-second piece never reported its end";
     EXPECT_LT(render(0.25), 0.0005f);
 
-    BGM_Check_Timer();
+    BGM_Check_Timer(sender);
     EXPECT_EQ("playing", mode());
     EXPECT_GT(render(0.25), 0.01f);  // the opening note: it began again from the start
 
-    PlayBGM("");
+    PlayBGM("", sender);
     EXPECT_EQ("not open", mode());
     EXPECT_EQ(0u, layer->openCount());
 }
@@ -144,10 +138,10 @@ TEST_F(LoopedMusic, AGameFolderWithBlanksStillGetsItsMusic)
 {
     const std::string inFolderWithBlanks = scratch.path("F_Wind.mid");
     std::filesystem::copy_file(testing::sourceMusicFile(), inFolderWithBlanks);
-    PlayBGM(inFolderWithBlanks);
+    PlayBGM(inFolderWithBlanks, sender);
     EXPECT_EQ("playing", mode());
     EXPECT_GT(render(2.0), 0.01f);
-    PlayBGM(inFolderWithBlanks);  // a second match: the first device is closed first
+    PlayBGM(inFolderWithBlanks, sender);  // a second match: the first device is closed first
     EXPECT_EQ(1u, layer->openCount());
 }
 
@@ -157,14 +151,13 @@ TEST_F(LoopedMusic, AGameFolderWithQuotesStillGetsItsMusic)
     std::filesystem::create_directories(folder);
     const std::string music = folder + "/F_Wind.mid";
     std::filesystem::copy_file(testing::sourceMusicFile(), music);
-    PlayBGM(music);
+    PlayBGM(music, sender);
     EXPECT_EQ("playing", mode());
     EXPECT_GT(render(2.0), 0.01f);
 }
 
 TEST(RealMusicLayer, AMissingMusicFileLeavesTheMatchSilentAndTheCheckIdle)
 {
-    setMciSenderForTesting(nullptr);
     PlayBGM(AppFolder() + "no such music.mid");
     BGM_Check_Timer();
     EXPECT_EQ(mci::kAliasNotOpen, mciSendString("status midifile mode", nullptr, 0));

@@ -107,12 +107,11 @@ int main(int argc, char** argv)
     store.status[0] = {9, 1400, 420, 260, 420, 300, 1};
     store.status[1] = {8, 1250, 380, 300, 380, 240, 5};
 
-    pw::setBeepHandler([] {});
-    pw::setEndProgramHandler([] {});
-    pw::Form3::setAfterMatchHandler([] {});
     FirstAttackSpecial dice(seed);
-    // No sound while taking pictures.
-    auto* form = new pw::Form3(store, &dice, pw::BattleMusic{[](const std::string&) {}, [] {}});
+    // No sound while taking pictures, and nothing follows the match.
+    auto* form = new pw::Form3(store, &dice,
+                               pw::BattleHooks{pw::BattleMusic{[](const std::string&) {}, [] {}},
+                                               pw::SystemHooks{[] {}, [] {}}, [] {}});
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
     {

@@ -24,7 +24,6 @@ public:
     // FileNameBytes.h); returns false (and shows nothing) when it cannot be
     // read. "" clears the display.
     bool loadPicture(const std::string& path);
-    void clearPicture();
 
     bool hasPicture() const { return !image().isNull(); }
     const std::string& picturePath() const { return path_; }

@@ -6,6 +6,7 @@
 
 #include "Form1.h"
 #include "Form3.h"
+#include "GameRound.h"
 #include "PictureDisplay.h"
 
 #include <QPointer>
@@ -45,10 +46,9 @@ TEST(PictureReadingOnce, StatusStartAndTheBattleWindowReuseTheChoosingsReading)
     GameStore store;
     MessageRecorder messages;
     EndRecorder ends;
-    QPointer<Form3> battle;
-    const Form1::BattleOpener previous = Form1::setBattleOpener([&](GameStore& s) { battle = new Form3(s); });
-    QPointer<Form1> form = new Form1(store);
-    form->show();
+    const BattleMusic silent{[](const std::string&) {}, [] {}};
+    GameRound round(store, GameRoundOptions{nullptr, silent, ends.hooks(), messages.handler()});
+    QPointer<Form1> form = round.showCreationWindow();
     for (PlayerSlot slot : {0, 1}) {
         whenChooserOpens([&](Form2& chooser) {
             clickFile(chooser, QStringLiteral("black.bmp"));
@@ -69,13 +69,10 @@ TEST(PictureReadingOnce, StatusStartAndTheBattleWindowReuseTheChoosingsReading)
     form->CmdStart->click();
     EXPECT_EQ(store.status[0].hp, 1964);
     EXPECT_EQ(store.status[1].hp, 1964);
+    Form3* battle = round.battleWindow();
     ASSERT_TRUE(battle);
     EXPECT_EQ(battle->imgPic(0)->image(), chosen);
     EXPECT_EQ(battle->imgPic(1)->image(), chosen);
-
-    delete battle;
-    delete form;
-    Form1::setBattleOpener(previous);
 }
 
 }  // namespace

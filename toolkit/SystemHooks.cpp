@@ -8,21 +8,10 @@
 #include <QObject>
 
 #include <mutex>
-#include <utility>
 
 namespace pw {
 
 namespace {
-std::function<void()>& beepHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-std::function<void()>& endHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
 
 // Where the bell's thread sends an X bell when it cannot play a sound: an
 // object of the window thread that goes with the application, so nothing is
@@ -57,30 +46,29 @@ void prepareFallback()
 
 void systemBeep()
 {
-    if (beepHandler()) {
-        beepHandler()();
-        return;
-    }
     prepareFallback();
     desktopBell().ring();
 }
 
 void endProgram()
 {
-    if (endHandler())
-        endHandler()();
+    QCoreApplication::exit(0);
+}
+
+void SystemHooks::ringBeep() const
+{
+    if (beep)
+        beep();
     else
-        QCoreApplication::exit(0);
+        systemBeep();
 }
 
-std::function<void()> setBeepHandler(std::function<void()> handler)
+void SystemHooks::endTheProgram() const
 {
-    return std::exchange(beepHandler(), std::move(handler));
-}
-
-std::function<void()> setEndProgramHandler(std::function<void()> handler)
-{
-    return std::exchange(endHandler(), std::move(handler));
+    if (endProgram)
+        endProgram();
+    else
+        pw::endProgram();
 }
 
 }  // namespace pw

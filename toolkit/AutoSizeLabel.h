@@ -15,7 +15,6 @@ public:
     explicit AutoSizeLabel(QWidget* parent = nullptr);
 
     void setAutoSize(bool on);
-    bool autoSize() const { return autoSize_; }
 
     void setCaption(const QString& caption);      // the text; resizes when auto-sizing
     void setPointSize(int pointSize);             // keeps the family; resizes when auto-sizing

@@ -47,11 +47,6 @@ bool PictureDisplay::loadPicture(const std::string& path)
     return !image_.isNull();
 }
 
-void PictureDisplay::clearPicture()
-{
-    loadPicture(std::string());
-}
-
 const QImage& PictureDisplay::image() const
 {
     if (!path_.empty() && decodedAt_ != contentsRect().size())

@@ -306,13 +306,10 @@ TEST_F(PictureDisplayTest, BadFilesLeaveItEmpty)
 TEST(SystemHooks, BeepAndEndOfProgramCanBeIntercepted)
 {
     int beeps = 0, ends = 0;
-    auto oldBeep = setBeepHandler([&] { ++beeps; });
-    auto oldEnd = setEndProgramHandler([&] { ++ends; });
-    systemBeep();
-    endProgram();
-    endProgram();
+    const SystemHooks hooks{[&] { ++beeps; }, [&] { ++ends; }};
+    hooks.ringBeep();
+    hooks.endTheProgram();
+    hooks.endTheProgram();
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(ends, 2);
-    setBeepHandler(oldBeep);
-    setEndProgramHandler(oldEnd);
 }

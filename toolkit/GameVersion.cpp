@@ -1,0 +1,10 @@
+#include "GameVersion.h"
+
+namespace pw {
+
+QString gameVersion()
+{
+    return QStringLiteral(PW_GAME_VERSION);
+}
+
+}  // namespace pw

@@ -3,7 +3,7 @@
 // pixel lies and how its bits become a colour. The sampler and the preview
 // read through it, so both always agree with a full decode.
 
-#include "PictureReaders.h"
+#include "PictureFile.h"
 
 #include <cstdint>
 #include <optional>

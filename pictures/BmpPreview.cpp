@@ -2,8 +2,9 @@
 // encoded bitmaps are played through once, keeping the preview's pixels and
 // the five samples (a file that gives no warrior shows no preview).
 
+#include "BmpSampler.h"
+
 #include "BmpLayout.h"
-#include "PreviewGrid.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,7 +13,7 @@
 namespace pw::picture {
 namespace {
 
-QImage rlePreview(const PictureFile& file, const BmpLayout& L, PreviewGrid& grid, Rgb background)
+PreviewPixels rlePreview(const PictureFile& file, const BmpLayout& L, PreviewGrid& grid, Rgb background)
 {
     // (buffer address, what it is for): the five samples first, then the
     // preview's pixels row by row.
@@ -29,13 +30,13 @@ QImage rlePreview(const PictureFile& file, const BmpLayout& L, PreviewGrid& grid
         targets.address.push_back(w.first);
     const RlePlay play = playRle(file, L, targets);
     if (play.failure)
-        return QImage();
+        return {};
     for (std::size_t k = 0; k < wanted.size(); ++k) {
         const int what = wanted[k].second;
         const int index = targets.index[k];
         if (what < 5) {
             if (index < 0)
-                return QImage();  // a sample pixel left undrawn
+                return {};  // a sample pixel left undrawn
             continue;
         }
         const int at = what - 5;
@@ -46,24 +47,23 @@ QImage rlePreview(const PictureFile& file, const BmpLayout& L, PreviewGrid& grid
 
 }  // namespace
 
-QImage previewBmp(const std::string& path, QSize display, Rgb background)
+PreviewPixels previewBmp(const PictureFile& file, PreviewSize display, Rgb background, std::optional<SampleOutcome>*)
 {
-    PictureFile file(path);
     BmpLayout L;
-    if (!file.isOpen() || display.isEmpty() || parseBmp(file, L))
-        return QImage();
+    if (display.isEmpty() || parseBmp(file, L))
+        return {};
     PreviewGrid grid(L.width, L.height, display);
     if (L.rle())
         return rlePreview(file, L, grid, background);
     if (!L.rowsComplete(file))
-        return QImage();
+        return {};
     std::vector<unsigned char> row(std::size_t(L.stride));
     for (int y = 0; y < grid.height(); ++y) {
         // The last row stored may end without its padding.
         const std::int64_t at = L.rowOffset(grid.sourceY(y));
         const std::size_t n = std::size_t(std::min<std::int64_t>(L.stride, file.size() - at));
         if (!file.readAt(at, row.data(), n))
-            return QImage();
+            return {};
         for (int x = 0; x < grid.width(); ++x) {
             const int sx = grid.sourceX(x);
             grid.set(x, y, pixelArgb(L, row.data() + (std::int64_t(sx) * L.bits) / 8, sx), background);

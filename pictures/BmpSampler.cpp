@@ -2,6 +2,8 @@
 // headers give; run-length encoded bitmaps are played through keeping only
 // the five sample pixels.
 
+#include "BmpSampler.h"
+
 #include "BmpLayout.h"
 
 #include <algorithm>
@@ -39,23 +41,17 @@ std::optional<SampleOutcome> rleSamples(const PictureFile& file, const BmpLayout
 
 }  // namespace
 
-SampleOutcome refused(const std::string& path)
+std::optional<SampleOutcome> bmpRefusal(const PictureFile& file)
 {
-    PictureFile file(path);
     unsigned char magic[2] = {0, 0};
-    if (file.isOpen() && file.readAt(0, magic, 2) && magic[0] == 'B' && magic[1] == 'M') {
-        BmpLayout L;
-        if (auto fail = parseBmp(file, L))
-            return *fail;
-    }
-    return failure(PictureError::NotAPicture, "not a picture of a kind the game reads (BMP, GIF, JPEG, ICO, PNG, WebP, TIFF, HEIC, AVIF)");
+    if (!file.readAt(0, magic, 2) || magic[0] != 'B' || magic[1] != 'M')
+        return std::nullopt;
+    BmpLayout L;
+    return parseBmp(file, L);
 }
 
-std::optional<SampleOutcome> bmpVerdict(const std::string& path)
+std::optional<SampleOutcome> bmpVerdict(const PictureFile& file)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
     BmpLayout L;
     if (auto fail = parseBmp(file, L))
         return fail;
@@ -68,11 +64,8 @@ std::optional<SampleOutcome> bmpVerdict(const std::string& path)
     return std::nullopt;
 }
 
-SampleOutcome sampleBmp(const std::string& path, Rgb background)
+SampleOutcome sampleBmp(const PictureFile& file, Rgb background)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
     BmpLayout L;
     if (auto fail = parseBmp(file, L))
         return *fail;
@@ -100,8 +93,7 @@ SampleOutcome sampleBmp(const std::string& path, Rgb background)
         }
     }
     for (std::size_t i = 0; i < 5; ++i)
-        out.sample.colours.colour[i] = compositeOver(int((argb[i] >> 16) & 0xFF), int((argb[i] >> 8) & 0xFF),
-                                                     int(argb[i] & 0xFF), int(argb[i] >> 24), background);
+        out.sample.colours.colour[i] = overBackground(argb[i], background);
     return out;
 }
 

@@ -16,6 +16,12 @@ struct DeriveResult {
     const WarriorStatus& status() const { return derivation.warrior; }
 };
 
+namespace picture {
+class PictureFile;
+}
+
 DeriveResult DeriveWarrior(const std::string& path, Rgb background = kWindowBackground);
+// The same for a file opened already (see PictureFile).
+DeriveResult DeriveWarrior(const picture::PictureFile& file, Rgb background = kWindowBackground);
 
 }  // namespace pw

@@ -6,7 +6,6 @@
 namespace pw::picture {
 namespace {
 
-constexpr std::size_t kFileBuffer = 64 * 1024;
 constexpr int kMaxCodes = 4096;  // codes are at most 12 bits wide
 
 // The first eight indices of a string one index longer than `entry`'s.
@@ -25,9 +24,8 @@ void storeHead(std::uint8_t* at, std::uint64_t head)
 
 }  // namespace
 
-GifLzwRows::GifLzwRows(const PictureFile& file, std::int64_t dataOffset, int codeSize, int width)
-    : file_(file), buffer_(kFileBuffer), bufferStart_(dataOffset), codeSize_(codeSize), clear_(1 << codeSize),
-      next_(clear_ + 2), width_(width)
+GifLzwRows::GifLzwRows(PictureStream& in, int codeSize, int width)
+    : in_(in), codeSize_(codeSize), clear_(1 << codeSize), next_(clear_ + 2), width_(width)
 {
     runningCode_ = clear_ + 2;
     runningBits_ = codeSize_ + 1;
@@ -36,42 +34,23 @@ GifLzwRows::GifLzwRows(const PictureFile& file, std::int64_t dataOffset, int cod
         table_[std::size_t(i)] = Entry{std::uint8_t(i), 0, std::uint8_t(i), std::uint8_t(i), 1};
 }
 
-// Makes up to n bytes past the current block readable in the buffer; returns
-// how many are (fewer only at the end of the file).
-std::size_t GifLzwRows::ensure(std::size_t n)
-{
-    std::size_t have = bufferSize_ - bufferAt_;
-    if (have >= n)
-        return have;
-    std::memmove(buffer_.data(), buffer_.data() + bufferAt_, have);
-    bufferStart_ += std::int64_t(bufferAt_);
-    bufferAt_ = 0;
-    bufferSize_ = have;
-    blockAt_ = blockEnd_ = nullptr;  // only called between blocks
-    const std::int64_t from = bufferStart_ + std::int64_t(have);
-    const std::size_t want =
-        std::size_t(std::clamp<std::int64_t>(file_.size() - from, 0, std::int64_t(buffer_.size() - have)));
-    if (want > 0 && file_.readAt(from, buffer_.data() + have, want))
-        bufferSize_ += want;
-    return bufferSize_;
-}
-
 // giflib reads a whole data block at once: a block the file cuts short is a
 // read failure even when the bits still needed are in it, and an empty block
 // before the end code is a defect.
 GifLzwRows::Status GifLzwRows::startBlock()
 {
-    const std::size_t have = ensure(256);
-    if (have < 1)
+    const std::span<const std::uint8_t> have = in_.peek(256);
+    if (have.empty())
         return Status::ReadFailed;
-    const std::size_t length = buffer_[bufferAt_++];
+    const std::size_t length = have[0];
+    in_.skip(1);
     if (length == 0)
         return Status::Defect;
-    if (have - 1 < length)
+    if (have.size() - 1 < length)
         return Status::ReadFailed;
-    blockAt_ = buffer_.data() + bufferAt_;
+    blockAt_ = have.data() + 1;
     blockEnd_ = blockAt_ + length;
-    bufferAt_ += length;
+    in_.skip(std::int64_t(length));
     return Status::Ok;
 }
 
@@ -81,15 +60,16 @@ GifLzwRows::Status GifLzwRows::skipToFrameEnd()
 {
     blockAt_ = blockEnd_;
     for (;;) {
-        const std::size_t have = ensure(256);
-        if (have < 1)
+        const std::span<const std::uint8_t> have = in_.peek(256);
+        if (have.empty())
             return Status::ReadFailed;
-        const std::size_t length = buffer_[bufferAt_++];
+        const std::size_t length = have[0];
+        in_.skip(1);
         if (length == 0)
             return Status::Ok;
-        if (have - 1 < length)
+        if (have.size() - 1 < length)
             return Status::ReadFailed;
-        bufferAt_ += length;
+        in_.skip(std::int64_t(length));
     }
 }
 

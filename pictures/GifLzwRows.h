@@ -8,7 +8,7 @@
 // where it was last written whole, so a long one written earlier in the same
 // row is one copy. Nothing is allocated per code; the
 // memory is the table (96 KB), a spill buffer for a string that runs past
-// the end of a row (4 KB) and the file buffer.
+// the end of a row (4 KB) and the stream's buffer.
 //
 // The codes are cut from the data blocks bit by bit exactly as giflib cuts
 // them (when codes grow a bit wider, what an empty block or a short file
@@ -16,7 +16,7 @@
 // Decoders differ on broken data (codes not yet defined, a first code that is
 // no colour), so such data is refused rather than drawn one way or another.
 
-#include "PictureReaders.h"
+#include "PictureStream.h"
 
 #include <array>
 #include <cstdint>
@@ -27,12 +27,12 @@ namespace pw::picture {
 
 class GifLzwRows {
 public:
-    // `dataOffset` is the file offset of the first data block, just past the
-    // LZW minimum code size `codeSize` (2..12). Above 8 the indices are
+    // `in` stands at the first data block, just past the LZW minimum code
+    // size `codeSize` (2..12). Above 8 the indices are
     // kept to their low 8 bits, as Qt keeps them (a colour table has at most
     // 256 colours); at 12 the table has no room for a new code at all, and
     // a code past the colours repeats the previous one's first index.
-    GifLzwRows(const PictureFile& file, std::int64_t dataOffset, int codeSize, int width);
+    GifLzwRows(PictureStream& in, int codeSize, int width);
 
     // Fills the next row of the frame: width indices, into a buffer of
     // width + kRowSlack bytes (a string of up to eight indices is stored as
@@ -66,15 +66,10 @@ private:
     Status fillBits();
     Status startBlock();
     Status skipToFrameEnd();
-    std::size_t ensure(std::size_t n);
     SampleOutcome readFailure(Status status);
 
-    // The file, read in large pieces; the data block being read lies in it.
-    const PictureFile& file_;
-    std::vector<std::uint8_t> buffer_;
-    std::int64_t bufferStart_;   // file offset of buffer_[0]
-    std::size_t bufferSize_ = 0;
-    std::size_t bufferAt_ = 0;   // the next byte past the current block
+    // The data block being read lies in the stream's buffer.
+    PictureStream& in_;
     const std::uint8_t* blockAt_ = nullptr;
     const std::uint8_t* blockEnd_ = nullptr;
 

@@ -1,6 +1,7 @@
 #include "HeifBoxes.h"
 
-#include "PictureReaders.h"
+#include "PictureFile.h"
+#include "PictureLimits.h"
 
 #include <algorithm>
 #include <set>
@@ -25,12 +26,6 @@ std::vector<const HeifProperty*> HeifMeta::propertiesOf(const HeifItem& item, co
 }
 
 namespace {
-
-constexpr std::size_t kMaxTopLevelBoxes = 4096;   // before the meta box
-constexpr std::size_t kMaxProperties = 32768;     // what 15-bit indices can name
-constexpr std::size_t kMaxReferencedIds = 65536;  // in all references together
-constexpr std::size_t kMaxReferences = 16384;
-constexpr std::size_t kMaxChildren = 65536;       // boxes in one box
 
 // Big-endian fields of a box's payload, read within [at, end); reading past
 // the end sets `bad` and yields zeros.
@@ -77,7 +72,7 @@ std::optional<std::vector<Child>> children(const std::vector<std::uint8_t>& b, s
 {
     std::vector<Child> out;
     while (from < to) {
-        if (out.size() == kMaxChildren)
+        if (out.size() == kMaxHeifChildBoxes)
             return std::nullopt;
         Fields f{b, from, to};
         std::uint64_t size = f.u32();
@@ -225,7 +220,7 @@ bool readIref(const std::vector<std::uint8_t>& b, const Child& box, HeifMeta& m)
         ref.from = version == 0 ? g.u16() : g.u32();
         const std::uint32_t count = g.u16();
         ids += count;
-        if (g.bad || ids > kMaxReferencedIds || m.references.size() == kMaxReferences)
+        if (g.bad || ids > kMaxHeifReferencedIds || m.references.size() == kMaxHeifReferences)
             return false;
         for (std::uint32_t i = 0; i < count; ++i)
             ref.to.push_back(version == 0 ? g.u16() : g.u32());
@@ -245,7 +240,7 @@ bool readIprp(const std::vector<std::uint8_t>& b, const Child& box, std::uint64_
     for (const Child& p : *parts) {
         if (p.type == "ipco") {
             const auto props = children(b, p.payload, p.end);
-            if (++ipco > 1 || !props || props->size() > kMaxProperties)
+            if (++ipco > 1 || !props || props->size() > kMaxHeifProperties)
                 return false;
             for (const Child& c : *props)
                 m.properties.push_back(HeifProperty{c.type, metaAt + c.at, c.end - c.at});
@@ -286,7 +281,7 @@ std::optional<HeifMeta> readHeifMeta(const PictureFile& file)
     std::uint64_t at = 0, metaAt = 0, metaSize = 0;
     for (std::size_t n = 0; at + 8 <= std::uint64_t(file.size()); ++n) {
         std::uint8_t h[16];
-        if (n == kMaxTopLevelBoxes || !file.readAt(std::int64_t(at), h, 8))
+        if (n == kMaxHeifTopLevelBoxes || !file.readAt(std::int64_t(at), h, 8))
             return std::nullopt;
         std::uint64_t size = std::uint64_t(h[0]) << 24 | std::uint64_t(h[1]) << 16 | std::uint64_t(h[2]) << 8 | h[3];
         std::uint64_t header = 8;
@@ -311,7 +306,7 @@ std::optional<HeifMeta> readHeifMeta(const PictureFile& file)
         }
         at += size;
     }
-    if (metaSize < 12 || metaSize > kMaxHeifMetaBytes)
+    if (metaSize < 12 || metaSize > std::uint64_t(kMaxHeifMetaBytes))
         return std::nullopt;
     std::vector<std::uint8_t> b(static_cast<std::size_t>(metaSize));
     if (!file.readAt(std::int64_t(metaAt), b.data(), b.size()) || b[8] != 0)  // version 0

@@ -53,16 +53,11 @@ struct HeifMeta {
     std::vector<const HeifProperty*> propertiesOf(const HeifItem& item, const char* type) const;
 };
 
-// Bounds that keep a hostile meta box cheap; far above what cameras write
-// (a 48 MP photo's grid has a few hundred items).
-constexpr std::uint64_t kMaxHeifMetaBytes = 4u << 20;
-constexpr std::size_t kMaxHeifItems = 4096;
-constexpr std::size_t kMaxHeifExtents = 64;   // of one item
-
 // Reads the meta box at the top of the file. nullopt when there is none, or
 // when it is laid out in any way this reader does not follow to the letter
-// (boxes repeated, versions it does not know, counts past the bounds, data
-// stated by reference): such files are left to libheif whole.
+// (boxes repeated, versions it does not know, counts past the bounds of
+// PictureLimits.h, which are far above what cameras write, data stated by
+// reference): such files are left to libheif whole.
 std::optional<HeifMeta> readHeifMeta(const PictureFile& file);
 
 }  // namespace pw::picture

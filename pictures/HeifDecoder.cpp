@@ -2,9 +2,8 @@
 
 #include "HeifGridSampler.h"
 #include "LibraryMessages.h"
-#include "PictureReaders.h"
-#include "WholeDecodeLimits.h"
-
+#include "PictureLimits.h"
+#include "PictureStream.h"
 
 #include <libheif/heif.h>
 
@@ -15,43 +14,42 @@ namespace pw::picture {
 
 // libheif reads the file through the game's own file, which never blocks.
 struct HeifPicture::Source {
-    explicit Source(const std::string& path) : file(path) {}
-    PictureFile file;
-    std::int64_t position = 0;
+    explicit Source(const PictureFile& file) : stream(file) {}
+    PictureStream stream;
     std::vector<HeifPicture::BytePatch> patches;  // bytes read as changed
 };
 
 namespace {
 
-std::int64_t sourcePosition(void* user) { return static_cast<HeifPicture::Source*>(user)->position; }
+std::int64_t sourcePosition(void* user) { return static_cast<HeifPicture::Source*>(user)->stream.position(); }
 
 int sourceRead(void* data, size_t size, void* user)
 {
     auto* s = static_cast<HeifPicture::Source*>(user);
     if (size == 0)
         return 0;
-    if (!s->file.readAt(s->position, data, size))
+    const std::int64_t at = s->stream.position();
+    if (!s->stream.readExactly(data, size))
         return 1;
-    for (const auto& [at, value] : s->patches)
-        if (at >= s->position && at - s->position < std::int64_t(size))
-            static_cast<std::uint8_t*>(data)[at - s->position] = value;
-    s->position += std::int64_t(size);
+    for (const auto& [patched, value] : s->patches)
+        if (patched >= at && patched - at < std::int64_t(size))
+            static_cast<std::uint8_t*>(data)[patched - at] = value;
     return 0;
 }
 
 int sourceSeek(std::int64_t position, void* user)
 {
     auto* s = static_cast<HeifPicture::Source*>(user);
-    if (position < 0 || position > s->file.size())
+    if (position < 0 || position > s->stream.end())
         return 1;
-    s->position = position;
+    s->stream.seek(position);
     return 0;
 }
 
 heif_reader_grow_status sourceGrow(std::int64_t target, void* user)
 {
-    return target > static_cast<HeifPicture::Source*>(user)->file.size() ? heif_reader_grow_status_size_beyond_eof
-                                                                        : heif_reader_grow_status_size_reached;
+    return target > static_cast<HeifPicture::Source*>(user)->stream.end() ? heif_reader_grow_status_size_beyond_eof
+                                                                          : heif_reader_grow_status_size_reached;
 }
 
 const heif_reader kReader = {1, sourcePosition, sourceRead, sourceSeek, sourceGrow};
@@ -63,7 +61,7 @@ SampleOutcome heifFailure(const heif_error& e)
     if (e.subcode == heif_suberror_End_of_data)
         return failure(PictureError::Truncated, what + " (cut short)");
     if (e.subcode == heif_suberror_Security_limit_exceeded || e.code == heif_error_Memory_allocation_error)
-        return failure(PictureError::TooLarge, what);
+        return tooLarge(what);
     if (e.code == heif_error_Unsupported_filetype)
         return failure(PictureError::NotAPicture, what);
     return failure(PictureError::Corrupt, what);
@@ -71,31 +69,24 @@ SampleOutcome heifFailure(const heif_error& e)
 
 }  // namespace
 
-HeifPicture::HeifPicture(const std::string& path, bool limited, std::vector<BytePatch> patches)
-    : source_(std::make_unique<Source>(path)), limited_(limited)
+HeifPicture::HeifPicture(const PictureFile& file, bool limited, std::vector<BytePatch> patches)
+    : source_(std::make_unique<Source>(file)), limited_(limited)
 {
     source_->patches = std::move(patches);
-    if (!source_->file.isOpen()) {
-        failed_ = source_->file.refusal();
-        return;
-    }
     // libheif sets up its colour conversions and decoder plugins in
     // heif_init; left to the first decode, two threads reading pictures at
     // once (a league) could both set them up at the same time.
     static std::once_flag initialised;
     std::call_once(initialised, [] { heif_init(nullptr); });
     context_ = heif_context_alloc();
-    if (limited_) {
-        if (source_->file.size() > kMaxWholeDecodeFileBytes) {
-            failed_ = failure(PictureError::TooLarge, "HEIF/AVIF file of more than 1 GiB");
-            return;
-        }
+    if (limited_ && file.size() > kMaxWholeFileBytes) {
+        failed_ = tooLarge("HEIF/AVIF file of more than " + byteSize(kMaxWholeFileBytes));
+        return;
     }
     // The tiles of a grid are decoded one after another: libheif's threads
     // now and then leave a tile's edge different from run to run.
     heif_context_set_max_decoding_threads(context_, 0);
-    heif_error e = limited_ ? heif_context_read_from_reader(context_, &kReader, source_.get(), nullptr)
-                            : heif_context_read_from_file(context_, path.c_str(), nullptr);
+    heif_error e = heif_context_read_from_reader(context_, &kReader, source_.get(), nullptr);
     if (e.code == heif_error_Ok)
         e = heif_context_get_primary_image_handle(context_, &handle_);
     if (e.code != heif_error_Ok) {
@@ -104,11 +95,11 @@ HeifPicture::HeifPicture(const std::string& path, bool limited, std::vector<Byte
     }
     // The size the file states is checked in both modes: it is the game's
     // verdict, shared with the reference decode.
-    if (std::int64_t(width()) * height() > kMaxWholeDecodePixels)
-        failed_ = failure(PictureError::TooLarge, "HEIF/AVIF of more than 200 million pixels");
+    failed_ = pixelsPastLimit(width(), height(), "HEIF/AVIF");
     // A grid is decoded at the size its own data states, whatever the above.
-    else if (const auto grid = heifGridStatedPixels(source_->file); grid && *grid > kMaxWholeDecodePixels)
-        failed_ = failure(PictureError::TooLarge, "HEIF grid of more than 200 million pixels");
+    if (!failed_)
+        if (const auto grid = heifGridStatedSize(file))
+            failed_ = pixelsPastLimit(grid->first, grid->second, "HEIF grid");
 }
 
 HeifPicture::~HeifPicture()

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,13 +37,15 @@ private:
     int stride_ = 0, channels_ = 3, width_ = 0, height_ = 0;
 };
 
+class PictureFile;
+
 class HeifPicture {
 public:
     // `limited`: the game's limits on the file and the decoding; without,
     // libheif's own. The stated size is held to the game's limit either way.
-    // `patches`: bytes of the file read as changed (limited mode only).
+    // `patches`: bytes of the file read as changed.
     using BytePatch = std::pair<std::int64_t, std::uint8_t>;
-    HeifPicture(const std::string& path, bool limited, std::vector<BytePatch> patches = {});
+    HeifPicture(const PictureFile& file, bool limited, std::vector<BytePatch> patches = {});
     ~HeifPicture();
     HeifPicture(const HeifPicture&) = delete;
     HeifPicture& operator=(const HeifPicture&) = delete;

@@ -3,8 +3,8 @@
 #include "HeifBoxes.h"
 #include "HeifDecoder.h"
 #include "HevcTileCheck.h"
-#include "PictureReaders.h"
-#include "WholeDecodeLimits.h"
+#include "PictureFile.h"
+#include "PictureLimits.h"
 
 #include <algorithm>
 #include <set>
@@ -12,11 +12,6 @@
 namespace pw::picture {
 
 namespace {
-
-// libheif refuses pictures this wide or high.
-constexpr std::uint32_t kLibheifMaxSide = 32768;
-constexpr std::uint64_t kMaxDescriptorBytes = 64;
-constexpr std::uint64_t kMaxTileBytes = 64u << 20;
 
 // Reads [offset, offset + n) of an item's data (its extents joined).
 class ItemData {
@@ -69,7 +64,7 @@ private:
 
 std::optional<std::vector<std::uint8_t>> propertyBytes(const PictureFile& file, const HeifProperty& p)
 {
-    if (p.size > (1u << 20))
+    if (p.size > std::uint64_t(kMaxHeifPropertyBytes))
         return std::nullopt;
     std::vector<std::uint8_t> b(static_cast<std::size_t>(p.size));
     if (!file.readAt(std::int64_t(p.at), b.data(), b.size()))
@@ -113,7 +108,7 @@ std::optional<Descriptor> descriptorOf(const PictureFile& file, const HeifMeta& 
 {
     const ItemData data(file, meta, item);
     std::uint8_t d[12] = {};
-    if (!item.located || data.size() < 8 || data.size() > kMaxDescriptorBytes || !data.inside()
+    if (!item.located || data.size() < 8 || data.size() > std::uint64_t(kMaxHeifGridDescriptorBytes) || !data.inside()
         || !data.read(0, d, std::size_t(std::min<std::uint64_t>(data.size(), 12))))
         return std::nullopt;
     const bool wide = d[1] & 1;
@@ -157,7 +152,7 @@ std::optional<Grid> gridOf(const PictureFile& file, const HeifMeta& meta)
     g.width = descriptor->width;
     g.height = descriptor->height;
     if (g.width == 0 || g.height == 0 || g.width >= kLibheifMaxSide || g.height >= kLibheifMaxSide
-        || std::int64_t(g.width) * g.height > kMaxWholeDecodePixels)
+        || std::int64_t(g.width) * g.height > kMaxDecodedPixels)
         return std::nullopt;
     // The size the grid states in its properties is the one it makes up.
     const auto gridSize = meta.propertiesOf(*item, "ispe");
@@ -246,14 +241,13 @@ std::optional<Grid> gridOf(const PictureFile& file, const HeifMeta& meta)
 
 }  // namespace
 
-std::optional<SampleOutcome> sampleHeifGrid(const std::string& path, Rgb background, bool everyTile)
+std::optional<SampleOutcome> sampleHeifGrid(const PictureFile& file, Rgb background, bool everyTile)
 {
     std::vector<HeifPicture::BytePatch> unhidden;
     std::vector<std::uint32_t> tileIds;
     Grid grid;
     {
-        PictureFile file(path);
-        if (!file.isOpen() || file.size() > kMaxWholeDecodeFileBytes)
+        if (file.size() > kMaxWholeFileBytes)
             return std::nullopt;
         const auto meta = readHeifMeta(file);
         if (!meta)
@@ -276,7 +270,7 @@ std::optional<SampleOutcome> sampleHeifGrid(const std::string& path, Rgb backgro
                     return std::nullopt;
                 return failure(PictureError::Truncated, "HEIF grid tile beyond the end of the file");
             }
-            if (data.size() > kMaxTileBytes)
+            if (data.size() > std::uint64_t(kMaxHeifTileBytes))
                 return std::nullopt;
             const HevcTileVerdict v = checkHevcTile(
                 *sets, data.size(), [&](std::uint64_t at, std::uint8_t* out, std::size_t n) { return data.read(at, out, n); });
@@ -301,7 +295,7 @@ std::optional<SampleOutcome> sampleHeifGrid(const std::string& path, Rgb backgro
         grid.tiles.clear();  // they point into the meta box read here
     }
 
-    HeifPicture picture(path, true, std::move(unhidden));
+    HeifPicture picture(file, true, std::move(unhidden));
     if (picture.failed() || picture.width() != int(grid.width) || picture.height() != int(grid.height))
         return std::nullopt;
     SampleOutcome out;
@@ -334,15 +328,13 @@ std::optional<SampleOutcome> sampleHeifGrid(const std::string& path, Rgb backgro
             const SamplePoint& s = out.sample.points[i];
             if (tileOf(s) != t)
                 continue;
-            const std::uint32_t c = pixels.argb(s.x - left, s.y - top);
-            out.sample.colours.colour[i] =
-                compositeOver(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), int(c >> 24), background);
+            out.sample.colours.colour[i] = overBackground(pixels.argb(s.x - left, s.y - top), background);
         }
     }
     return out;
 }
 
-std::optional<std::int64_t> heifGridStatedPixels(const PictureFile& file)
+std::optional<std::pair<std::uint32_t, std::uint32_t>> heifGridStatedSize(const PictureFile& file)
 {
     const auto meta = readHeifMeta(file);
     if (!meta)
@@ -353,7 +345,7 @@ std::optional<std::int64_t> heifGridStatedPixels(const PictureFile& file)
     const auto d = descriptorOf(file, *meta, *item);
     if (!d)
         return std::nullopt;
-    return std::int64_t(d->width) * d->height;
+    return std::pair{d->width, d->height};
 }
 
 }  // namespace pw::picture

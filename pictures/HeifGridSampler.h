@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <utility>
 
 namespace pw::picture {
+
+class PictureFile;
 
 // The warrior's samples of a HEIC grid whose layout this reader follows: an
 // HEVC grid without alpha, tiles alike (one size, one decoder setup, no turn
@@ -25,14 +27,12 @@ namespace pw::picture {
 // nullopt: not such a grid, or the look was unsure: decode the picture whole.
 // `everyTile` decodes every tile instead of those holding samples (for the
 // fuzzer, to tell that difference from a fault of this reader).
-std::optional<SampleOutcome> sampleHeifGrid(const std::string& path, Rgb background, bool everyTile = false);
+std::optional<SampleOutcome> sampleHeifGrid(const PictureFile& file, Rgb background, bool everyTile = false);
 
-class PictureFile;
-
-// The pixels of the picture a primary grid's own data states: libheif
-// allocates them to decode the grid whole, whatever size the grid's
-// properties give. nullopt when the primary image is no grid this reader can
-// read.
-std::optional<std::int64_t> heifGridStatedPixels(const PictureFile& file);
+// The size (width, height) of the picture a primary grid's own data states:
+// libheif allocates its pixels to decode the grid whole, whatever size the
+// grid's properties give. nullopt when the primary image is no grid this
+// reader can read.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> heifGridStatedSize(const PictureFile& file);
 
 }  // namespace pw::picture

@@ -1,16 +1,16 @@
-#include "HeifPreview.h"
+#include "HeifSampler.h"
 
 #include "HeifDecoder.h"
 #include "PreviewGrid.h"
 
 namespace pw::picture {
 
-QImage decodeHeifPreview(const std::string& path, QSize size, Rgb background)
+PreviewPixels previewHeif(const PictureFile& file, PreviewSize size, Rgb background, std::optional<SampleOutcome>*)
 {
-    HeifPicture picture(path, true);
+    HeifPicture picture(file, true);
     HeifPixels pixels;
-    if (picture.decode(pixels, size.width(), size.height()))
-        return QImage();
+    if (picture.decode(pixels, size.width, size.height))
+        return {};
     // As every preview: the pixel at the centre of each preview pixel's share,
     // laid over the window colour, never larger than the picture.
     PreviewGrid grid(pixels.width(), pixels.height(), size);

@@ -1,5 +1,6 @@
 #include "IconSampler.h"
 
+#include "PictureFile.h"
 #include "PictureReaders.h"
 #include "PngSampler.h"
 
@@ -39,21 +40,25 @@ std::optional<StoredPng> firstImageAsPng(const PictureFile& file)
 
 }  // namespace
 
-SampleOutcome sampleIcon(const std::string& path, Rgb background)
+SampleOutcome sampleIcon(const PictureFile& file, Rgb background)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
     if (const auto png = firstImageAsPng(file))
         return samplePngAt(file, png->start, png->length, background);
-    return sampleWithQt(path, background);
+    return sampleWithQt(file, background);
 }
 
-std::optional<SampleOutcome> iconVerdict(const std::string& path)
+PreviewPixels previewIcon(const PictureFile& file, PreviewSize display, Rgb background, std::optional<SampleOutcome>*)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
+    // Icons are small, and Qt reads them; an icon is shown only once it
+    // gives a warrior: Qt's reader is never handed an icon whose image does
+    // not decode (libpng would print).
+    if (!sampleIcon(file, background).ok())
+        return {};
+    return previewWithQt(file, display, background);
+}
+
+std::optional<SampleOutcome> iconVerdict(const PictureFile& file)
+{
     if (const auto png = firstImageAsPng(file))
         return pngVerdictAt(file, png->start, png->length);
     return std::nullopt;

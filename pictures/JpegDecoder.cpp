@@ -1,8 +1,8 @@
 #include "JpegDecoder.h"
 
+#include "PictureLimits.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 extern "C" {
 #include <jerror.h>
@@ -18,12 +18,9 @@ void initSource(j_decompress_ptr) {}
 boolean fillInput(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<Source*>(cinfo->src);
-    ssize_t got = -1;
-    if (!src->eof) {
-        do
-            got = ::read(src->fd, src->buffer, kBufferSize);
-        while (got < 0 && errno == EINTR);
-    }
+    std::int64_t got = -1;
+    if (!src->eof)
+        got = src->stream.read(src->buffer, sizeof src->buffer);
     if (got <= 0) {
         // The end of the file reads as an end-of-image marker, as in Qt's
         // reader: libjpeg then fills what is missing and warns.
@@ -75,7 +72,7 @@ void outputMessage(j_common_ptr) {}
 void progressMonitor(j_common_ptr cinfo)
 {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    if (err->info->input_scan_number > kMaxScans) {
+    if (err->info->input_scan_number > kMaxJpegScans) {
         err->tooManyScans = true;
         std::longjmp(err->jump, 1);
     }
@@ -86,9 +83,8 @@ void progressMonitor(j_common_ptr cinfo)
 
 }  // namespace
 
-Decoder::Decoder(int fd)
+Decoder::Decoder(const PictureFile& file) : src(file)
 {
-    src.fd = fd;
     src.pub.init_source = initSource;
     src.pub.fill_input_buffer = fillInput;
     src.pub.skip_input_data = skipInput;
@@ -103,12 +99,28 @@ Decoder::Decoder(int fd)
     progress.progress_monitor = progressMonitor;
 }
 
-void Decoder::create()
+std::optional<SampleOutcome> Decoder::start()
 {
     jpeg_create_decompress(&info);
     created = true;
     info.progress = &progress;
     info.src = &src.pub;
+    info.mem->max_memory_to_use = long(kJpegMemoryLimit);
+    jpeg_read_header(&info, TRUE);
+    jpeg_calc_output_dimensions(&info);
+    if (!layoutSupported(info))
+        return failure(PictureError::Corrupt, "JPEG colour layout that cannot be shown");
+    if (const std::int64_t bytes = coefficientBufferBytes(info); bytes > kMaxJpegCoefficientBytes)
+        return tooLarge("JPEG in several scans whose coefficients would take " + std::to_string(bytes / kMiB)
+                        + " MB (at most " + byteSize(kMaxJpegCoefficientBytes) + ")");
+    jpeg_start_decompress(&info);
+    return std::nullopt;
+}
+
+JSAMPARRAY Decoder::rowBuffer()
+{
+    return (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                     info.output_width * JDIMENSION(info.output_components), 1);
 }
 
 Decoder::~Decoder()
@@ -120,13 +132,13 @@ Decoder::~Decoder()
 SampleOutcome Decoder::failed() const
 {
     if (err.tooManyScans)
-        return failure(PictureError::TooLarge, "JPEG of more than 100 scans");
+        return tooLarge("JPEG of more than " + std::to_string(kMaxJpegScans) + " scans");
     char message[JMSG_LENGTH_MAX] = {};
     (*err.pub.format_message)(reinterpret_cast<j_common_ptr>(const_cast<jpeg_decompress_struct*>(&info)), message);
     const int code = err.pub.msg_code;
     if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE || code == JERR_IMAGE_TOO_BIG
         || code == JERR_WIDTH_OVERFLOW)
-        return failure(PictureError::TooLarge, std::string("JPEG too large to decode: ") + message);
+        return tooLarge(std::string("JPEG too large to decode: ") + message);
     if (src.eof)
         return failure(PictureError::Truncated, std::string("JPEG cut short: ") + message);
     return failure(PictureError::Corrupt, std::string("JPEG cannot be decoded: ") + message);
@@ -166,16 +178,6 @@ std::int64_t coefficientBufferBytes(jpeg_decompress_struct& info)
                  * std::int64_t(sizeof(JBLOCK));
     }
     return bytes;
-}
-
-std::optional<SampleOutcome> coefficientBufferTooLarge(jpeg_decompress_struct& info)
-{
-    const std::int64_t bytes = coefficientBufferBytes(info);
-    if (bytes <= kMaxCoefficientBuffer)
-        return std::nullopt;
-    return failure(PictureError::TooLarge, "JPEG in several scans whose coefficients would take "
-                                               + std::to_string(bytes >> 20) + " MB (at most "
-                                               + std::to_string(kMaxCoefficientBuffer >> 20) + " MB)");
 }
 
 }  // namespace pw::picture

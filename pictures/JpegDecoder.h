@@ -1,13 +1,15 @@
 #pragma once
-// libjpeg-turbo set up for the game's readers: the file read in large pieces
-// with its end read as an end-of-image marker (as Qt's reader does), errors
-// caught with setjmp, warnings counted, and the limits that keep a hostile
-// file cheap. Both the sampler and the preview decode through it.
+// libjpeg-turbo set up for the game's readers, once for all of them: the
+// file read in large pieces with its end read as an end-of-image marker (as
+// Qt's reader does), errors caught with setjmp, warnings counted, and the
+// limits that keep a hostile file cheap (PictureLimits.h). The sampler, the
+// preview and the verdict the full decode shares all decode through it.
 
-#include "PictureReaders.h"
+#include "PictureStream.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <optional>
 
 extern "C" {
 #include <jpeglib.h>
@@ -15,17 +17,12 @@ extern "C" {
 
 namespace pw::picture {
 
-inline constexpr std::size_t kBufferSize = 64 * 1024;
-// Each scan of a progressive file walks the whole coefficient buffer, so a
-// file of a great many tiny scans costs time out of all proportion to its
-// size. Real files have about ten.
-inline constexpr int kMaxScans = 100;
-
 struct Source {
+    explicit Source(const PictureFile& file) : stream(file) {}
     jpeg_source_mgr pub{};
-    int fd = -1;
+    PictureStream stream;
     bool eof = false;
-    JOCTET buffer[kBufferSize];
+    JOCTET buffer[PictureStream::kBufferSize];
 };
 
 struct ErrorManager {
@@ -47,12 +44,20 @@ struct Decoder {
     jpeg_progress_mgr progress{};
     bool created = false;
 
-    explicit Decoder(int fd);
+    explicit Decoder(const PictureFile& file);
     ~Decoder();
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    void create();
+    // Creates the decompressor with the game's limits, reads the header and
+    // starts decompressing: the refusal when the picture is none the game
+    // shows (a colour layout Qt leaves undefined, a coefficient buffer past
+    // its limit). Called once setjmp(err.jump) is set, which catches what
+    // libjpeg throws on the way.
+    std::optional<SampleOutcome> start();
+    // A buffer for one row of the picture, in libjpeg's pool for it.
+    JSAMPARRAY rowBuffer();
+    // The refusal for what libjpeg threw.
     SampleOutcome failed() const;
 };
 
@@ -66,10 +71,8 @@ Rgb pixelColour(const jpeg_decompress_struct& info, const JSAMPLE* row, int x, R
 // A picture stored in several scans (progressive ones) is gathered in a
 // buffer of every coefficient of the picture before a row can come out:
 // two bytes a coefficient, 64 a block. Nothing a camera or a photo editor
-// writes comes near kMaxCoefficientBuffer; past it a file is refused before
-// anything is decoded. Called after jpeg_read_header.
-inline constexpr std::int64_t kMaxCoefficientBuffer = std::int64_t(256) << 20;
+// writes comes near kMaxJpegCoefficientBytes; past it a file is refused
+// before anything is decoded. Called after jpeg_read_header.
 std::int64_t coefficientBufferBytes(jpeg_decompress_struct& info);
-std::optional<SampleOutcome> coefficientBufferTooLarge(jpeg_decompress_struct& info);
 
 }  // namespace pw::picture

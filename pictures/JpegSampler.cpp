@@ -6,14 +6,15 @@
 // Qt's reader uses too, so the rows come out bit for bit the same.
 //
 // Files in several scans need libjpeg's whole-picture coefficient buffer; it
-// is allowed up to kMaxCoefficientBuffer and nothing more.
+// is allowed up to kMaxJpegCoefficientBytes and nothing more.
 //
 // A preview is read in the same pass: the rows it shows are read at full
 // size like the sample rows (a few hundred rows, against the whole data that
 // has to be walked anyway), and it picks its pixels from them.
 
+#include "JpegSampler.h"
+
 #include "JpegDecoder.h"
-#include "PreviewGrid.h"
 
 #include <algorithm>
 #include <memory>
@@ -23,101 +24,140 @@
 namespace pw::picture {
 namespace {
 
+// Walks down the picture's rows: to each row wanted, skipping the rows
+// before it where libjpeg-turbo can, decoding it into `line`. Above the
+// last sample row a file whose data has run out is given up at once rather
+// than after walking its whole height; below it, data that has run out
+// only greys rows that hold no sample.
+class RowWalker {
+public:
+    explicit RowWalker(Decoder& d)
+        : d_(d), info_(d.info), line_(d.rowBuffer()),
+          // Skips go in steps, so that data that has run out is noticed
+          // within a step.
+          step_(JDIMENSION(info_.max_v_samp_factor) * DCTSIZE * 64),
+          // libjpeg-turbo 2.1 skips wrongly past rows of components sampled
+          // four rows to one; such rare files are read row by row instead.
+          canSkip_(info_.max_v_samp_factor <= 2)
+    {
+    }
+
+    const JSAMPLE* line() const { return line_[0]; }
+    bool stoppedEarly() const { return stopWhenDataEnds_ && d_.err.ranOut; }
+    // Below the sample rows, data that has run out no longer stops the walk.
+    void passedTheSamples() { stopWhenDataEnds_ = false; }
+
+    // Moves to row `target` without decoding the rows before it.
+    void advanceTo(JDIMENSION target)
+    {
+        while (info_.output_scanline < target && !stoppedEarly()) {
+            if (!canSkip_) {
+                jpeg_read_scanlines(&info_, line_, 1);
+                continue;
+            }
+            const JDIMENSION next = std::min(target, (info_.output_scanline / step_ + 1) * step_);
+            jpeg_skip_scanlines(&info_, next - info_.output_scanline);
+        }
+    }
+
+    void readRow() { jpeg_read_scanlines(&info_, line_, 1); }
+
+    // Qt's reader reads to the end-of-image marker and fails on what it
+    // finds on the way; walking the rest of the data keeps the same verdict.
+    void walkToTheEnd()
+    {
+        passedTheSamples();
+        if (info_.output_scanline + 1 < info_.output_height)
+            advanceTo(info_.output_height - 1);
+        if (info_.output_scanline < info_.output_height)
+            readRow();
+        jpeg_finish_decompress(&info_);
+    }
+
+private:
+    Decoder& d_;
+    jpeg_decompress_struct& info_;
+    JSAMPARRAY line_;
+    const JDIMENSION step_;
+    const bool canSkip_;
+    bool stopWhenDataEnds_ = true;
+};
+
+SampleOutcome dataEndsAboveTheSamples()
+{
+    return failure(PictureError::Truncated, "the JPEG data ends before the sample rows");
+}
+
+// The rows a reading decodes, in order and each once: the sample rows, and
+// the rows the preview shows.
+std::vector<int> rowsToDecode(const std::array<SamplePoint, 5>& points, const std::optional<PreviewGrid>& grid)
+{
+    std::vector<int> rows;
+    for (const SamplePoint& p : points)
+        rows.push_back(p.y);
+    if (grid)
+        for (int y = 0; y < grid->height(); ++y)
+            rows.push_back(grid->sourceY(y));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// Keeps what a decoded row y holds: sample pixels, and the preview's pixels.
+void keepRow(const jpeg_decompress_struct& info, int y, const JSAMPLE* line, Rgb background, SampleOutcome& out,
+             std::optional<PreviewGrid>& grid)
+{
+    for (std::size_t i = 0; i < 5; ++i)
+        if (out.sample.points[i].y == y)
+            out.sample.colours.colour[i] = pixelColour(info, line, out.sample.points[i].x, background);
+    if (!grid)
+        return;
+    const auto [begin, end] = grid->rowsShowing(y, y);
+    for (int py = begin; py < end; ++py)
+        for (int px = 0; px < grid->width(); ++px)
+            grid->setColour(px, py, pixelColour(info, line, grid->sourceX(px), background));
+}
+
 // The five samples and, with a display size, the preview, whose rows are
 // read at full size in the same pass (only the rows it shows; the rest are
 // skipped as for the samples).
-SampleOutcome runSampler(Decoder& d, Rgb background, QSize display, QImage* preview)
+SampleOutcome runSampler(Decoder& d, Rgb background, PreviewSize display, PreviewPixels* preview)
 {
     jpeg_decompress_struct& info = d.info;
+    // Declared before setjmp: a jump back leaves them intact.
     SampleOutcome out;
     std::vector<int> rows;
-    std::optional<PreviewGrid> grid;  // declared before setjmp: a jump back leaves it intact
-    JSAMPARRAY line = nullptr;
+    std::optional<PreviewGrid> grid;
 
     if (setjmp(d.err.jump))
         return d.failed();
-    d.create();
-    info.mem->max_memory_to_use = long(kJpegMemoryLimit);
-    jpeg_read_header(&info, TRUE);
-    jpeg_calc_output_dimensions(&info);
-    if (!layoutSupported(info))
-        return failure(PictureError::Corrupt, "JPEG colour layout that cannot be shown");
-    if (auto tooLarge = coefficientBufferTooLarge(info))
-        return *tooLarge;
-    jpeg_start_decompress(&info);
-
+    if (auto refusal = d.start())
+        return *refusal;
     out.sample.width = int(info.output_width);
     out.sample.height = int(info.output_height);
     out.sample.points = samplePoints(out.sample.width, out.sample.height);
-    for (const SamplePoint& p : out.sample.points)
-        rows.push_back(p.y);
-    const int lastSampleRow = *std::max_element(rows.begin(), rows.end());
-    if (preview && !display.isEmpty()) {
+    if (preview && !display.isEmpty())
         grid.emplace(out.sample.width, out.sample.height, display);
-        for (int y = 0; y < grid->height(); ++y)
-            rows.push_back(grid->sourceY(y));
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                     info.output_width * JDIMENSION(info.output_components), 1);
+    rows = rowsToDecode(out.sample.points, grid);
+    const int lastSampleRow =
+        std::max_element(out.sample.points.begin(), out.sample.points.end(), [](SamplePoint a, SamplePoint b) {
+            return a.y < b.y;
+        })->y;
 
-    // Skips a stretch in steps, so that a file whose data has run out is
-    // given up at once rather than after walking its whole height.
-    const JDIMENSION step = JDIMENSION(info.max_v_samp_factor) * DCTSIZE * 64;
-    bool stopWhenDataEnds = true;
-    const auto skipTo = [&](JDIMENSION target) {
-        while (info.output_scanline < target && !(stopWhenDataEnds && d.err.ranOut)) {
-            const JDIMENSION next = std::min(target, (info.output_scanline / step + 1) * step);
-            jpeg_skip_scanlines(&info, next - info.output_scanline);
-        }
-    };
-
-    // libjpeg-turbo 2.1 skips wrongly past rows of components sampled four
-    // rows to one; such rare files are read row by row instead.
-    const bool canSkip = info.max_v_samp_factor <= 2;
-    const auto advanceTo = [&](JDIMENSION target) {
-        if (canSkip) {
-            skipTo(target);
-            return;
-        }
-        while (info.output_scanline < target && !(stopWhenDataEnds && d.err.ranOut))
-            jpeg_read_scanlines(&info, line, 1);
-    };
-
+    RowWalker walk(d);
     for (int y : rows) {
-        advanceTo(JDIMENSION(y));
-        if (d.err.ranOut && stopWhenDataEnds)
-            return failure(PictureError::Truncated, "the JPEG data ends before the sample rows");
-        jpeg_read_scanlines(&info, line, 1);
-        for (std::size_t i = 0; i < 5; ++i)
-            if (out.sample.points[i].y == y)
-                out.sample.colours.colour[i] = pixelColour(info, line[0], out.sample.points[i].x, background);
-        if (grid) {
-            const auto [begin, end] = grid->rowsShowing(y, y);
-            for (int py = begin; py < end; ++py)
-                for (int px = 0; px < grid->width(); ++px) {
-                    const Rgb c = pixelColour(info, line[0], grid->sourceX(px), background);
-                    grid->setOpaque(px, py, int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-                }
-        }
+        walk.advanceTo(JDIMENSION(y));
+        if (walk.stoppedEarly())
+            return dataEndsAboveTheSamples();
+        walk.readRow();
+        keepRow(info, y, walk.line(), background, out, grid);
         if (y == lastSampleRow) {
             if (d.err.ranOut)
-                return failure(PictureError::Truncated, "the JPEG data ends before the sample rows");
-            // Below the samples, data that has run out only greys the rows.
-            stopWhenDataEnds = false;
+                return dataEndsAboveTheSamples();
+            walk.passedTheSamples();
         }
     }
-
-    // Qt's reader reads to the end-of-image marker and fails on what it finds
-    // on the way; walking the rest of the data keeps the same verdict. Data
-    // ending down there only greys rows that hold no sample.
-    stopWhenDataEnds = false;
-    if (info.output_scanline + 1 < info.output_height)
-        advanceTo(info.output_height - 1);
-    if (info.output_scanline < info.output_height)
-        jpeg_read_scanlines(&info, line, 1);
-    jpeg_finish_decompress(&info);
+    walk.walkToTheEnd();
     if (grid)
         *preview = grid->take();
     return out;
@@ -126,66 +166,47 @@ SampleOutcome runSampler(Decoder& d, Rgb background, QSize display, QImage* prev
 SampleOutcome runVerdict(Decoder& d)
 {
     jpeg_decompress_struct& info = d.info;
-    JSAMPARRAY line = nullptr;
     if (setjmp(d.err.jump)) {
         if (d.err.tooManyScans)
             return d.failed();
         return SampleOutcome{};  // Qt's own decode meets the same error
     }
-    d.create();
-    jpeg_read_header(&info, TRUE);
-    jpeg_calc_output_dimensions(&info);
-    if (!layoutSupported(info))
-        return failure(PictureError::Corrupt, "JPEG colour layout that cannot be shown");
-    if (auto tooLarge = coefficientBufferTooLarge(info))
-        return *tooLarge;
-    jpeg_start_decompress(&info);
-    line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                     info.output_width * JDIMENSION(info.output_components), 1);
+    if (auto refusal = d.start())
+        return *refusal;
+    JSAMPARRAY line = d.rowBuffer();
     while (info.output_scanline < info.output_height && !d.err.ranOut)
         jpeg_read_scanlines(&info, line, 1);
     if (d.err.ranOut) {
         const auto points = samplePoints(int(info.output_width), int(info.output_height));
-        const JDIMENSION lastRow = JDIMENSION(points[4].y);
-        if (d.err.ranOutRow <= lastRow)
-            return failure(PictureError::Truncated, "the JPEG data ends before the sample rows");
+        if (d.err.ranOutRow <= JDIMENSION(points[4].y))
+            return dataEndsAboveTheSamples();
     }
     return SampleOutcome{};
 }
 
 }  // namespace
 
-SampleOutcome sampleJpeg(const std::string& path, Rgb background)
+SampleOutcome sampleJpeg(const PictureFile& file, Rgb background)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
-    auto decoder = std::make_unique<Decoder>(file.fd());
-    return runSampler(*decoder, background, QSize(), nullptr);
+    auto decoder = std::make_unique<Decoder>(file);
+    return runSampler(*decoder, background, PreviewSize{}, nullptr);
 }
 
-QImage previewJpeg(const std::string& path, QSize display, Rgb background, SampleOutcome* sample)
+PreviewPixels previewJpeg(const PictureFile& file, PreviewSize display, Rgb background, std::optional<SampleOutcome>* sample)
 {
-    PictureFile file(path);
-    QImage preview;
-    SampleOutcome read = file.refusal();
-    if (file.isOpen()) {
-        auto decoder = std::make_unique<Decoder>(file.fd());
-        read = runSampler(*decoder, background, display, &preview);
-    }
+    PreviewPixels preview;
+    auto decoder = std::make_unique<Decoder>(file);
+    SampleOutcome read = runSampler(*decoder, background, display, &preview);
     if (!read.ok())
-        preview = QImage();
+        preview = PreviewPixels{};
     if (sample)
         *sample = std::move(read);
     return preview;
 }
 
-std::optional<SampleOutcome> jpegVerdict(const std::string& path)
+std::optional<SampleOutcome> jpegVerdict(const PictureFile& file)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
-    auto decoder = std::make_unique<Decoder>(file.fd());
+    auto decoder = std::make_unique<Decoder>(file);
     SampleOutcome verdict = runVerdict(*decoder);
     if (verdict.ok())
         return std::nullopt;

@@ -4,7 +4,14 @@
 
 namespace pw::picture {
 
-PictureDevice::PictureDevice(const std::string& path) : file_(path)
+PictureDevice::PictureDevice(const PictureFile& file) : file_(file)
+{
+    if (file_.isOpen())
+        open(QIODevice::ReadOnly);
+}
+
+PictureDevice::PictureDevice(const std::string& path)
+    : owned_(std::make_unique<PictureFile>(path)), file_(*owned_)
 {
     if (file_.isOpen())
         open(QIODevice::ReadOnly);

@@ -11,13 +11,16 @@
 
 namespace pw::picture {
 
-// Opened by the bytes of the file's name (a QString name cannot hold one that
-// is not valid UTF-8, and such files must open too) and checked as every
-// reader's file is; not open when that refuses it. A reader seeking past the
-// end (a damaged offset) reads nothing there, without the warnings Qt's own
-// file class prints on standard error.
+// A reader seeking past the end (a damaged offset) reads nothing there,
+// without the warnings Qt's own file class prints on standard error.
 class PictureDevice : public QIODevice {
 public:
+    // The file of a reading, which must outlive the device; open when the
+    // file is.
+    explicit PictureDevice(const PictureFile& file);
+    // Opened by the bytes of the file's name (a QString name cannot hold one
+    // that is not valid UTF-8, and such files must open too) and checked as
+    // a reading's file is; not open when that refuses it.
     explicit PictureDevice(const std::string& path);
 
     bool isSequential() const override { return false; }
@@ -28,7 +31,8 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    PictureFile file_;
+    std::unique_ptr<PictureFile> owned_;
+    const PictureFile& file_;
 };
 
 }  // namespace pw::picture

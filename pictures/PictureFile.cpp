@@ -119,8 +119,12 @@ bool PictureFile::readAt(std::int64_t offset, void* buffer, std::size_t n) const
             return false;
         done += static_cast<std::size_t>(got);
     }
-    bytesRead_ += std::int64_t(n);
     return true;
+}
+
+bool PictureFile::status(struct stat& st) const
+{
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0;
 }
 
 }  // namespace pw::picture

@@ -1,11 +1,15 @@
 #pragma once
 // A picture file opened for reading: the one place where a reading opens a
-// file and decides whether it is one the readers may read at all.
+// file and decides whether it is one the readers may read at all. A reading
+// opens its file once; the kind check, Qt's format detection and every
+// reader then read through it (see PictureStream).
 
 #include "PictureSample.h"
 
 #include <cstdint>
 #include <string>
+
+struct stat;
 
 namespace pw::picture {
 
@@ -27,18 +31,20 @@ public:
     // Why the file is not open (missing, a folder, not a regular file,
     // unreadable, empty); ok() when it is.
     const SampleOutcome& refusal() const { return refusal_; }
-    int fd() const { return fd_; }
+    // The size the descriptor gave when the file was opened: the readers
+    // read nothing past it.
     std::int64_t size() const { return size_; }
     // Reads exactly n bytes at offset; false when the file is shorter.
     bool readAt(std::int64_t offset, void* buffer, std::size_t n) const;
-    std::int64_t bytesRead() const { return bytesRead_; }
+    // The file's status now, from its descriptor (what tells one version of
+    // the file from another); false when the file is not open.
+    bool status(struct stat& st) const;
 
 private:
     void refuse(PictureError error, std::string reason);
 
     int fd_ = -1;
     std::int64_t size_ = 0;
-    mutable std::int64_t bytesRead_ = 0;
     SampleOutcome refusal_;
 };
 

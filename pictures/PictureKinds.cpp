@@ -1,16 +1,27 @@
 #include "PictureKinds.h"
 
-#include <array>
+#include "PictureKindTable.h"
+
+#include <vector>
 
 namespace pw {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kExtensions = {
-    "bmp", "gif", "jpg", "ico",                 // the classic four
-    "jpeg", "jpe", "jfif",                      // JPEG under its other names
-    "png", "webp", "tif", "tiff", "heic", "heif", "avif",
-};
+// The first name of each classic kind, then every other name, kind by kind:
+// "bmp", "gif", "jpg", "ico", "jpeg", "jpe", "jfif", "png", ...
+const std::vector<std::string_view>& extensions()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> classic, rest;
+        for (const picture::PictureKind& kind : picture::pictureKindTable())
+            for (std::size_t i = 0; i < kind.extensions.size(); ++i)
+                (kind.classic && i == 0 ? classic : rest).push_back(kind.extensions[i]);
+        classic.insert(classic.end(), rest.begin(), rest.end());
+        return classic;
+    }();
+    return names;
+}
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -27,12 +38,12 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view tail)
 
 }  // namespace
 
-std::span<const std::string_view> pictureExtensions() { return kExtensions; }
+std::span<const std::string_view> pictureExtensions() { return extensions(); }
 
 std::string pictureFilePattern()
 {
     std::string pattern;
-    for (std::string_view ext : kExtensions) {
+    for (std::string_view ext : extensions()) {
         if (!pattern.empty())
             pattern += ';';
         pattern += "*.";
@@ -43,7 +54,7 @@ std::string pictureFilePattern()
 
 bool endsInPictureExtension(std::string_view text)
 {
-    for (std::string_view ext : kExtensions)
+    for (std::string_view ext : extensions())
         if (endsWithIgnoringCase(text, ext))
             return true;
     return false;

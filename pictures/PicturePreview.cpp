@@ -1,77 +1,64 @@
 #include "PicturePreview.h"
 
-#include "HeifPreview.h"
-#include "IconSampler.h"
+#include "PictureFile.h"
+#include "PictureKindTable.h"
 #include "PictureReaders.h"
-#include "PictureSampler.h"
-#include "PictureSignature.h"
-#include "PngSampler.h"
 #include "ReadingGuard.h"
-#include "TiffSampler.h"
-#include "WebpSampler.h"
+
+#include <cstring>
 
 namespace pw {
 namespace {
 
-QImage readPreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
+QImage toImage(const picture::PreviewPixels& preview)
+{
+    if (preview.isNull())
+        return QImage();
+    QImage image(preview.width, preview.height, QImage::Format_RGB32);
+    for (int y = 0; y < preview.height; ++y)
+        std::memcpy(image.scanLine(y), preview.pixels.data() + std::size_t(y) * std::size_t(preview.width),
+                    std::size_t(preview.width) * sizeof(std::uint32_t));
+    return image;
+}
+
+QImage readPreview(const picture::PictureFile& file, QSize size, std::optional<SampleOutcome>* sample)
 {
     // A pipe or a device named like a picture would block the reader.
-    if (size.isEmpty() || !checkPictureFile(path).ok())
+    if (size.isEmpty() || !file.isOpen())
         return QImage();
-    // The newer kinds, told by their first bytes. Qt's readers allocate what
-    // a header states before decoding anything: past the game's limits, no
-    // preview.
-    const std::string format = picture::formatBySignature(path);
-    if (format == "heif")
-        return picture::decodeHeifPreview(path, size, kWindowBackground);
-    if ((format == "png" && picture::pngVerdict(path)) || (format == "webp" && picture::webpSizeVerdict(path))
-        || (format == "tiff" && picture::tiffSizeVerdict(path)))
-        return QImage();
-    SampleOutcome samples;
-    if (format == "png") {  // read row by row, the warrior's samples in the same pass
-        QImage image = picture::previewPng(path, size, kWindowBackground, &samples);
-        if (sample && !image.isNull() && samples.sample.width > 0)
-            *sample = std::move(samples);
-        return image;
-    }
-    if (!format.empty())
-        return picture::previewWithQt(path, size, kWindowBackground);
-    const std::string kind = picture::detectFormat(path);
-    if (kind == "bmp")
-        return picture::previewBmp(path, size, kWindowBackground);
-    // GIF and JPEG read the warrior's samples in the same pass.
-    const auto handOver = [&](QImage image) {
-        if (sample)
-            *sample = std::move(samples);
-        return image;
-    };
-    if (kind == "gif")
-        return handOver(picture::previewGif(path, size, kWindowBackground, &samples));
-    if (kind == "jpeg")
-        return handOver(picture::previewJpeg(path, size, kWindowBackground, &samples));
-    // Icons are small, and Qt reads them; so it does any other kind it knows.
-    // An icon is shown only once it gives a warrior: Qt's reader is never
-    // handed an icon whose image does not decode (libpng would print).
-    if ((kind == "ico" || kind == "cur") && !picture::sampleIcon(path, kWindowBackground).ok())
-        return QImage();
-    return picture::previewWithQt(path, size, kWindowBackground);
+    const picture::PreviewSize display{size.width(), size.height()};
+    // Any other kind Qt reads is shown as Qt decodes it.
+    const picture::PictureKind* kind = picture::kindOf(file);
+    return toImage(kind ? kind->preview(file, display, kWindowBackground, sample)
+                        : picture::previewWithQt(file, display, kWindowBackground));
+}
+
+// A reading that throws shows no preview and hands over its refusal.
+template <class Read>
+QImage guardedPreview(std::optional<SampleOutcome>* sample, Read&& read)
+{
+    QImage preview;
+    const SampleOutcome done = picture::guardedReading([&] {
+        preview = read();
+        return SampleOutcome{};
+    });
+    if (done.ok())
+        return preview;
+    if (sample)
+        *sample = done;
+    return QImage();
 }
 
 }  // namespace
 
+QImage decodePreview(const picture::PictureFile& file, QSize size, std::optional<SampleOutcome>* sample)
+{
+    return guardedPreview(sample, [&] { return readPreview(file, size, sample); });
+}
+
 QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
 {
-    QImage preview;
-    const SampleOutcome read = picture::guardedReading([&] {
-        preview = readPreview(path, size, sample);
-        return SampleOutcome{};
-    });
-    if (read.ok())
-        return preview;
-    // A reading that threw shows no preview and hands over its refusal.
-    if (sample)
-        *sample = read;
-    return QImage();
+    return guardedPreview(sample, [&] { return readPreview(picture::PictureFile(path), size, sample); });
 }
 
 }  // namespace pw

@@ -3,6 +3,7 @@
 #include "PictureDevice.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QImageReader>
 
 namespace pw::picture {
@@ -12,12 +13,10 @@ std::unique_ptr<QIODevice> openForQt(const std::string& path)
     return std::make_unique<PictureDevice>(path);
 }
 
-std::string detectFormat(const std::string& path)
+std::string detectFormat(const PictureFile& file)
 {
-    const auto file = openForQt(path);
-    if (!file->isOpen())
-        return {};
-    QImageReader reader(file.get());
+    PictureDevice device(file);
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     QByteArray format = reader.format().toLower();
     if (format == "jpg")
@@ -25,11 +24,27 @@ std::string detectFormat(const std::string& path)
     return format.toStdString();
 }
 
-SampleOutcome failure(PictureError error, std::string reason)
+SampleOutcome sampleWithQt(const PictureFile& file, Rgb background)
 {
     SampleOutcome out;
-    out.error = error;
-    out.reason = std::move(reason);
+    PictureDevice device(file);
+    QImageReader reader(&device);
+    reader.setAllocationLimit(0);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull() || image.width() < 1 || image.height() < 1) {
+        out.error = PictureError::Corrupt;
+        out.reason = "cannot be decoded as a picture (" + reader.errorString().toStdString() + ")";
+        return out;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    out.sample.width = image.width();
+    out.sample.height = image.height();
+    out.sample.points = samplePoints(image.width(), image.height());
+    for (std::size_t i = 0; i < 5; ++i) {
+        const QRgb px = image.pixel(out.sample.points[i].x, out.sample.points[i].y);
+        out.sample.colours.colour[i] = compositeOver(qRed(px), qGreen(px), qBlue(px), qAlpha(px), background);
+    }
     return out;
 }
 

@@ -5,7 +5,9 @@
 #include "ColourSample.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace pw {
 
@@ -34,5 +36,24 @@ struct SampleOutcome {
 
     bool ok() const { return error == PictureError::None; }
 };
+
+namespace picture {
+
+// A reading that gives no warrior, and why.
+inline SampleOutcome failure(PictureError error, std::string reason)
+{
+    SampleOutcome out;
+    out.error = error;
+    out.reason = std::move(reason);
+    return out;
+}
+
+// A colour 0xAARRGGBB (straight alpha) laid over the background.
+inline Rgb overBackground(std::uint32_t argb, Rgb background)
+{
+    return compositeOver(int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF), int(argb >> 24), background);
+}
+
+}  // namespace picture
 
 }  // namespace pw

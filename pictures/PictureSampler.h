@@ -7,16 +7,24 @@
 
 namespace pw {
 
+namespace picture {
+class PictureFile;
+}
+
 // Reads the picture's size and its five sample colours, transparent pixels
-// taking the background colour. Reads only what it needs where it can.
+// taking the background colour. Reads only what it needs where it can. The
+// file is opened once (see PictureFile); the second form reads a file
+// opened already.
 SampleOutcome samplePicture(const std::string& path, Rgb background);
+SampleOutcome samplePicture(const picture::PictureFile& file, Rgb background);
 
 // The same, by decoding the whole picture with Qt's own reader and no
 // allocation limit: the reference the fast readers must always agree with.
 SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background);
 
-// Opens the file as every reader opens it (see PictureFile) and tells why it
-// cannot be read: missing, a folder, a pipe or a device, unreadable, empty.
+// Opens the file as every reading opens it (see PictureFile) and tells why it
+// cannot be read: missing, a folder, a pipe or a device, a kernel file,
+// unreadable, empty.
 SampleOutcome checkPictureFile(const std::string& path);
 
 }  // namespace pw

@@ -12,8 +12,9 @@
 
 #include "PngSampler.h"
 
+#include "PictureLimits.h"
 #include "PictureReaders.h"
-#include "PreviewGrid.h"
+#include "PictureStream.h"
 
 #include <algorithm>
 #include <array>
@@ -27,35 +28,18 @@
 namespace pw::picture {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr std::int64_t kMaxPngPixels = 400'000'000;
-
-// The PNG's bytes: a whole file, or the stretch of one that holds it (an
-// icon's image), read in large pieces.
-struct Input {
-    const PictureFile* file = nullptr;
-    std::int64_t end = 0;     // past the PNG's last byte
-    std::int64_t offset = 0;
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(kBufferSize);
-    std::int64_t bufferStart = 0;
-    std::size_t bufferSize = 0;
-    bool readingEnd = false;  // past the pixel rows, reading the last chunks
-    bool ranOut = false;
-};
-
 struct Decoder {
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_infop endInfo = nullptr;
-    Input input;
+    // The PNG's bytes: a whole file, or the stretch of one that holds it (an
+    // icon's image).
+    PictureStream input;
+    bool readingEnd = false;  // past the pixel rows, reading the last chunks
+    bool ranOut = false;
     std::string message;
 
-    Decoder(const PictureFile& file, std::int64_t start, std::int64_t end)
-    {
-        input.file = &file;
-        input.offset = input.bufferStart = start;
-        input.end = end;
-    }
+    Decoder(const PictureFile& file, std::int64_t start, std::int64_t end) : input(file, start, end) {}
     ~Decoder()
     {
         if (png)
@@ -66,10 +50,10 @@ struct Decoder {
 
     SampleOutcome failed() const
     {
-        if (input.ranOut)
+        if (ranOut)
             return failure(PictureError::Truncated, "PNG cut short");
         if (message.find("memory") != std::string::npos || message.find("exceeds") != std::string::npos)
-            return failure(PictureError::TooLarge, "PNG too large to decode: " + message);
+            return tooLarge("PNG too large to decode: " + message);
         return failure(PictureError::Corrupt, "PNG cannot be decoded: " + message);
     }
 };
@@ -81,31 +65,16 @@ extern "C" {
 void readPng(png_structp png, png_bytep data, png_size_t length)
 {
     auto* d = static_cast<Decoder*>(png_get_io_ptr(png));
-    Input& in = d->input;
-    if (in.readingEnd && length == 4 && in.end - in.offset < 4) {
+    PictureStream& in = d->input;
+    if (d->readingEnd && length == 4 && in.end() - in.position() < 4) {
         static const unsigned char endCrc[4] = {0xae, 0x42, 0x60, 0x82};
         std::memcpy(data, endCrc, 4);
-        in.offset = in.end;
+        in.seek(in.end());
         return;
     }
-    while (length > 0) {
-        const std::int64_t inBuffer = in.offset - in.bufferStart;
-        if (inBuffer < 0 || inBuffer >= std::int64_t(in.bufferSize)) {
-            const std::int64_t left = in.end - in.offset;
-            const std::size_t n = std::size_t(std::clamp<std::int64_t>(left, 0, std::int64_t(in.buffer.size())));
-            if (n == 0 || !in.file->readAt(in.offset, in.buffer.data(), n)) {
-                in.ranOut = true;
-                png_error(png, "Read Error");
-            }
-            in.bufferStart = in.offset;
-            in.bufferSize = n;
-            continue;
-        }
-        const std::size_t n = std::min<std::size_t>(length, in.bufferSize - std::size_t(inBuffer));
-        std::memcpy(data, in.buffer.data() + inBuffer, n);
-        data += n;
-        length -= n;
-        in.offset += std::int64_t(n);
+    if (!in.readExactly(data, length)) {
+        d->ranOut = true;
+        png_error(png, "Read Error");
     }
 }
 
@@ -164,9 +133,7 @@ std::uint32_t argb(int a, int r, int g, int b) { return std::uint32_t(a) << 24 |
 // conversion to 8-bit colour make it.
 Rgb pixelOf(const png_byte* row, int x, const Layout& L, Rgb background)
 {
-    const auto fromArgb = [&](std::uint32_t c) {
-        return compositeOver(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), int(c >> 24), background);
-    };
+    const auto fromArgb = [&](std::uint32_t c) { return overBackground(c, background); };
     switch (L.kind) {
     case Kind::GreyMono: {
         const unsigned v = rawSample(row, x, 0, L);
@@ -233,7 +200,8 @@ std::optional<SampleOutcome> readLayout(Decoder& d, Layout& L)
     L.interlaced = interlace != PNG_INTERLACE_NONE;
     if (std::int64_t(width) * std::int64_t(height) > kMaxPngPixels
         || std::int64_t(png_get_rowbytes(d.png, d.info)) * std::int64_t(height) > kMaxPngRowBytes)
-        return failure(PictureError::TooLarge, "PNG of more than 400 million pixels or 1 GiB of pixel data");
+        return tooLarge("PNG of more than " + millionsOfPixels(kMaxPngPixels) + " or " + byteSize(kMaxPngRowBytes)
+                        + " of pixel data");
 
     png_bytep transAlpha = nullptr;
     int numTrans = 0;
@@ -335,7 +303,7 @@ std::optional<SampleOutcome> overlongChunk(const PictureFile& file, std::int64_t
 // Everything from the header to the end chunk. With `preview` set, the
 // preview's pixels are picked from the rows in the same pass (pictures that
 // are not interlaced; for the others `preview` is left empty).
-SampleOutcome run(Decoder& d, Rgb background, std::optional<PreviewGrid>* preview = nullptr, QSize display = {})
+SampleOutcome run(Decoder& d, Rgb background, std::optional<PreviewGrid>* preview = nullptr, PreviewSize display = {})
 {
     SampleOutcome out;
     Layout L;
@@ -374,10 +342,8 @@ SampleOutcome run(Decoder& d, Rgb background, std::optional<PreviewGrid>* previe
                 PreviewGrid& grid = **preview;
                 const auto [first, end] = grid.rowsShowing(y, y);
                 for (int py = first; py < end; ++py)
-                    for (int px = 0; px < grid.width(); ++px) {
-                        const Rgb c = pixelOf(scratch.data(), grid.sourceX(px), L, background);
-                        grid.setOpaque(px, py, int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
-                    }
+                    for (int px = 0; px < grid.width(); ++px)
+                        grid.setColour(px, py, pixelOf(scratch.data(), grid.sourceX(px), L, background));
             }
         }
     } else {
@@ -396,7 +362,7 @@ SampleOutcome run(Decoder& d, Rgb background, std::optional<PreviewGrid>* previe
         for (int y : rows)
             keep(y, target(y));
     }
-    d.input.readingEnd = true;
+    d.readingEnd = true;
     png_read_end(d.png, d.endInfo);
     return out;
 }
@@ -418,28 +384,31 @@ std::optional<SampleOutcome> headerRefusal(Decoder& d, bool& headerRead)
 
 }  // namespace
 
-QImage previewPng(const std::string& path, QSize display, Rgb background, SampleOutcome* samples)
+bool startsLikePng(const PictureFile&, std::string_view head)
 {
-    PictureFile file(path);
-    if (!file.isOpen() || display.isEmpty())
-        return QImage();
+    return head.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+}
+
+PreviewPixels previewPng(const PictureFile& file, PreviewSize display, Rgb background, std::optional<SampleOutcome>* sample)
+{
+    // Past the game's limits no preview either.
+    if (display.isEmpty() || pngVerdict(file))
+        return {};
     auto decoder = std::make_unique<Decoder>(file, 0, file.size());
     std::optional<PreviewGrid> grid;
     SampleOutcome out = run(*decoder, background, &grid, display);
     if (!out.ok())
-        return QImage();
+        return {};
     if (!grid)  // interlaced: every pass adds to every row
-        return previewWithQt(path, display, background);
-    if (samples)
-        *samples = std::move(out);
-    return grid->take();
+        return previewWithQt(file, display, background);
+    PreviewPixels preview = grid->take();
+    if (sample && !preview.isNull())
+        *sample = std::move(out);
+    return preview;
 }
 
-SampleOutcome samplePng(const std::string& path, Rgb background)
+SampleOutcome samplePng(const PictureFile& file, Rgb background)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
     return samplePngAt(file, 0, file.size(), background);
 }
 
@@ -449,11 +418,8 @@ SampleOutcome samplePngAt(const PictureFile& file, std::int64_t start, std::int6
     return run(*decoder, background);
 }
 
-std::optional<SampleOutcome> pngVerdict(const std::string& path)
+std::optional<SampleOutcome> pngVerdict(const PictureFile& file)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
     return pngVerdictAt(file, 0, file.size());
 }
 

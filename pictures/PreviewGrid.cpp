@@ -1,13 +1,16 @@
 #include "PreviewGrid.h"
 
+#include "PictureSample.h"
+
 #include <algorithm>
 
 namespace pw::picture {
 
-PreviewGrid::PreviewGrid(int width, int height, QSize display)
-    : pictureWidth_(width), pictureHeight_(height),
-      image_(std::min(width, display.width()), std::min(height, display.height()), QImage::Format_RGB32)
+PreviewGrid::PreviewGrid(int width, int height, PreviewSize display) : pictureWidth_(width), pictureHeight_(height)
 {
+    preview_.width = std::max(0, std::min(width, display.width));
+    preview_.height = std::max(0, std::min(height, display.height));
+    preview_.pixels.assign(std::size_t(preview_.width) * std::size_t(preview_.height), 0xFF000000u);
 }
 
 std::pair<int, int> PreviewGrid::rowsShowing(int first, int last) const
@@ -27,11 +30,15 @@ std::pair<int, int> PreviewGrid::rowsShowing(int first, int last) const
     return {firstAtOrAfter(first), firstAtOrAfter(last + 1)};
 }
 
+void PreviewGrid::setColour(int x, int y, Rgb colour)
+{
+    const std::uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    preview_.pixels[std::size_t(y) * std::size_t(preview_.width) + std::size_t(x)] = 0xFF000000u | r << 16 | g << 8 | b;
+}
+
 void PreviewGrid::set(int x, int y, std::uint32_t argb, Rgb background)
 {
-    const Rgb c = compositeOver(int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24),
-                                background);
-    setOpaque(x, y, int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    setColour(x, y, overBackground(argb, background));
 }
 
 void PreviewGrid::fill(std::uint32_t argb, Rgb background)

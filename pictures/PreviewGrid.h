@@ -7,21 +7,36 @@
 
 #include "ColourSample.h"
 
-#include <QImage>
-#include <QSize>
-
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace pw::picture {
+
+// The size of the display a preview is for.
+struct PreviewSize {
+    int width = 0;
+    int height = 0;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+
+// A finished preview: opaque colours 0xFFRRGGBB, row by row. Empty (0 x 0)
+// when the file shows none.
+struct PreviewPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool isNull() const { return pixels.empty(); }
+};
 
 class PreviewGrid {
 public:
     // For a picture of width x height pixels shown on a display of `display`.
-    PreviewGrid(int width, int height, QSize display);
+    PreviewGrid(int width, int height, PreviewSize display);
 
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
+    int width() const { return preview_.width; }
+    int height() const { return preview_.height; }
 
     // The picture column or row a preview pixel shows.
     int sourceX(int x) const { return pick(x, pictureWidth_, width()); }
@@ -33,13 +48,11 @@ public:
     // Stores a colour, laid over `background` by its alpha as the warrior
     // reading does.
     void set(int x, int y, std::uint32_t argb, Rgb background);
-    void setOpaque(int x, int y, int r, int g, int b)
-    {
-        reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = qRgb(r, g, b);
-    }
+    // Stores a colour already laid over the background.
+    void setColour(int x, int y, Rgb colour);
     void fill(std::uint32_t argb, Rgb background);
 
-    QImage take() { return std::move(image_); }
+    PreviewPixels take() { return std::move(preview_); }
 
 private:
     static int pick(int at, int source, int shown)
@@ -49,7 +62,7 @@ private:
 
     int pictureWidth_;
     int pictureHeight_;
-    QImage image_;
+    PreviewPixels preview_;
 };
 
 }  // namespace pw::picture

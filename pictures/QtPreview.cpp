@@ -1,23 +1,24 @@
-// Previews of the kinds only Qt reads (icons): Qt decodes the picture within
-// its usual allocation limit, then the preview's pixels are picked from it.
+// Previews that Qt's readers decode (icons, WebP, TIFF): Qt decodes the
+// picture within its usual allocation limit, then the preview's pixels are
+// picked from it.
 
 #include "PictureReaders.h"
-#include "PreviewGrid.h"
 
-#include <QIODevice>
+#include "PictureDevice.h"
+
+#include <QImage>
 #include <QImageReader>
-#include <QString>
 
 namespace pw::picture {
 
-QImage previewWithQt(const std::string& path, QSize display, Rgb background)
+PreviewPixels previewWithQt(const PictureFile& file, PreviewSize display, Rgb background)
 {
-    const auto file = openForQt(path);
-    QImageReader reader(file.get());
+    PictureDevice device(file);
+    QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
     if (image.isNull() || display.isEmpty())
-        return QImage();
+        return {};
     PreviewGrid grid(image.width(), image.height(), display);
     for (int y = 0; y < grid.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(grid.sourceY(y)));

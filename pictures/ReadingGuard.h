@@ -6,7 +6,7 @@
 // league.
 
 #include "LibraryMessages.h"
-#include "PictureReaders.h"
+#include "PictureSample.h"
 
 #include <exception>
 #include <new>

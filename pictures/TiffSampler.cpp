@@ -1,8 +1,9 @@
 #include "TiffSampler.h"
 
 #include "LibraryMessages.h"
+#include "PictureLimits.h"
 #include "PictureReaders.h"
-#include "WholeDecodeLimits.h"
+#include "PictureStream.h"
 
 #include <algorithm>
 #include <array>
@@ -22,33 +23,23 @@ namespace {
 
 // libtiff reads through the game's own file, which never blocks; its
 // complaints about damaged files go into the reason, never to a terminal.
-struct Source {
-    const PictureFile* file;
-    std::int64_t position = 0;
-};
-
 tmsize_t sourceRead(thandle_t h, void* data, tmsize_t size)
 {
-    auto* s = static_cast<Source*>(h);
-    const std::int64_t n = std::max<std::int64_t>(0, std::min<std::int64_t>(size, s->file->size() - s->position));
-    if (n > 0 && !s->file->readAt(s->position, data, std::size_t(n)))
-        return -1;
-    s->position += n;
-    return tmsize_t(n);
+    return tmsize_t(static_cast<PictureStream*>(h)->read(data, std::size_t(std::max<tmsize_t>(size, 0))));
 }
 
 tmsize_t sourceWrite(thandle_t, void*, tmsize_t) { return -1; }
 
 toff_t sourceSeek(thandle_t h, toff_t offset, int whence)
 {
-    auto* s = static_cast<Source*>(h);
-    const std::int64_t base = whence == SEEK_CUR ? s->position : whence == SEEK_END ? s->file->size() : 0;
-    s->position = base + std::int64_t(offset);
-    return toff_t(s->position);
+    auto* s = static_cast<PictureStream*>(h);
+    const std::int64_t base = whence == SEEK_CUR ? s->position() : whence == SEEK_END ? s->end() : 0;
+    s->seek(base + std::int64_t(offset));
+    return toff_t(s->position());
 }
 
 int sourceClose(thandle_t) { return 0; }
-toff_t sourceSize(thandle_t h) { return toff_t(static_cast<Source*>(h)->file->size()); }
+toff_t sourceSize(thandle_t h) { return toff_t(static_cast<PictureStream*>(h)->end()); }
 int noMap(thandle_t, void**, toff_t*) { return 0; }
 void noUnmap(thandle_t, void*, toff_t) {}
 // libtiff's name for the file in its messages, which the reasons leave out:
@@ -63,12 +54,12 @@ int dropWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 // allocates more at once than the largest piece the game reads.
 class OpenTiff {
 public:
-    explicit OpenTiff(const PictureFile& file) : source_{&file}
+    explicit OpenTiff(const PictureFile& file) : source_(file)
     {
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, keepFirstError, this);
         TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxTiffPieceBytes + kLibtiffSlack));
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxTiffPieceBytes + kLibtiffSlackBytes));
         tiff_ = TIFFClientOpenExt(kName, "r", &source_, sourceRead, sourceWrite, sourceSeek, sourceClose, sourceSize,
                                   noMap, noUnmap, options);
         TIFFOpenOptionsFree(options);
@@ -90,10 +81,8 @@ public:
 
 private:
     friend int keepFirstError(TIFF*, void*, const char*, const char*, va_list);
-    // Room for libtiff's own bookkeeping beside the largest piece.
-    static constexpr std::int64_t kLibtiffSlack = std::int64_t(1) << 20;
 
-    Source source_;
+    PictureStream source_;
     TIFF* tiff_ = nullptr;
     std::string firstError_;
 };
@@ -151,30 +140,48 @@ std::uint32_t unpremultipliedAsQt(std::uint32_t argb, int x, int width)
     return row.convertToFormat(QImage::Format_ARGB32).pixel(x, 0);
 }
 
+// The first page as its header states it.
+struct Page {
+    bool sized = false;  // both its width and height are stated
+    std::uint32_t width = 0, height = 0;
+    bool tiled = false;
+    // A strip is as wide as the page and as high as its rows per strip.
+    std::uint32_t pieceWidth = 0, pieceHeight = 0;
+    std::uint16_t samples = 1, bits = 1;
+    bool separate = false;  // stored plane by plane
+};
+
+Page pageOf(TIFF* tiff)
+{
+    Page p;
+    p.sized = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &p.width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &p.height);
+    p.tiled = TIFFIsTiled(tiff);
+    p.pieceWidth = p.tiled ? field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0) : p.width;
+    p.pieceHeight = p.tiled ? field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0)
+                            : std::min(field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, p.height), p.height);
+    p.samples = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    p.bits = field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    p.separate = field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
+    return p;
+}
+
 // The first page's stated sizes against the game's limits, before anything
 // is decoded or allocated: the page's pixels, and the largest piece read at
 // once (a strip or tile as stored, the planes of it that are read together,
 // and the same piece turned into colour).
-std::optional<SampleOutcome> pageTooLarge(TIFF* tiff)
+std::optional<SampleOutcome> pageTooLarge(const Page& page)
 {
-    std::uint32_t width = 0, height = 0;
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
+    if (!page.sized)
         return std::nullopt;
-    if (std::int64_t(width) * std::int64_t(height) > kMaxWholeDecodePixels)
-        return failure(PictureError::TooLarge, "TIFF page of more than 200 million pixels");
-    const bool tiled = TIFFIsTiled(tiff);
-    const double pieceWidth = tiled ? field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0) : width;
-    const double pieceHeight = tiled ? field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0)
-                                     : std::min(field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
-    const double samples = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    const double bits = field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-    const bool separate = field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
+    if (auto tooMany = pixelsPastLimit(page.width, page.height, "TIFF page"))
+        return tooMany;
+    const double pieceWidth = page.pieceWidth, pieceHeight = page.pieceHeight;
+    const double samples = page.samples, bits = page.bits;
     // Planes apart are read up to four at a time (colour and alpha).
-    const double storedBytes = pieceWidth * pieceHeight * std::ceil(bits * (separate ? std::min(samples, 4.0) : samples) / 8);
+    const double storedBytes = pieceWidth * pieceHeight * std::ceil(bits * (page.separate ? std::min(samples, 4.0) : samples) / 8);
     const double colourBytes = pieceWidth * pieceHeight * 4;
     if (storedBytes > double(kMaxTiffPieceBytes) || colourBytes > double(kMaxTiffPieceBytes))
-        return failure(PictureError::TooLarge, "TIFF strip or tile of more than "
-                                                   + std::to_string(kMaxTiffPieceBytes >> 20) + " MB");
+        return tooLarge("TIFF strip or tile of more than " + byteSize(kMaxTiffPieceBytes));
     return std::nullopt;
 }
 
@@ -238,42 +245,91 @@ std::optional<SampleOutcome> damagedPiece(const PictureFile& file)
     return std::nullopt;
 }
 
-}  // namespace
 
-std::optional<SampleOutcome> tiffSizeVerdict(const std::string& path)
+// The pieces (strips or tiles) holding a sample, turned into colour by
+// libtiff as Qt has it turn the whole page; the five samples are picked from
+// them.
+std::optional<SampleOutcome> readSamplePieces(const OpenTiff& open, const Page& page, Rgb background, SampleOutcome& out)
 {
-    PictureFile file(path);
-    OpenTiff tiff(file);
-    if (file.isOpen() && tiff.get())
-        return pageTooLarge(tiff.get());
+    TIFF* tiff = open.get();
+    std::uint16_t extraCount = 0;
+    std::uint16_t* extra = nullptr;
+    const bool premultiplied = page.samples >= 4 && TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra)
+                               && extraCount && extra[0] != EXTRASAMPLE_UNSPECIFIED;
+    const bool alpha = page.samples >= 4;
+    const std::uint32_t tileWidth = page.pieceWidth, pieceHeight = page.pieceHeight;
+    std::vector<std::uint32_t> raster(std::size_t(tileWidth) * pieceHeight);
+    std::array<bool, 5> done{};
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (done[i])
+            continue;
+        const auto [sx, sy] = out.sample.points[i];
+        const std::uint32_t top = std::uint32_t(sy) / pieceHeight * pieceHeight;
+        const std::uint32_t left = page.tiled ? std::uint32_t(sx) / tileWidth * tileWidth : 0;
+        const bool read = page.tiled ? TIFFReadRGBATileExt(tiff, left, top, raster.data(), 1)
+                                     : TIFFReadRGBAStripExt(tiff, top, raster.data(), 1);
+        if (!read)
+            return open.failed(PictureError::Corrupt, "TIFF data that cannot be decoded");
+        // The piece comes bottom row first: a whole tile, or the rows a strip has.
+        const std::uint32_t rows = page.tiled ? pieceHeight : std::min(pieceHeight, page.height - top);
+        for (std::size_t j = i; j < 5; ++j) {
+            const auto [x, y] = out.sample.points[j];
+            if (std::uint32_t(y) < top || std::uint32_t(y) >= top + rows || std::uint32_t(x) < left
+                || std::uint32_t(x) >= left + tileWidth)
+                continue;
+            const std::uint32_t abgr = raster[std::size_t(rows - 1 - (std::uint32_t(y) - top)) * tileWidth + (std::uint32_t(x) - left)];
+            std::uint32_t argb = (alpha ? abgr & 0xFF000000u : 0xFF000000u) | (abgr & 0xFF) << 16 | (abgr & 0xFF00)
+                                 | (abgr >> 16 & 0xFF);
+            if (premultiplied)
+                argb = unpremultipliedAsQt(argb, x, int(page.width));
+            out.sample.colours.colour[j] = overBackground(argb, background);
+            done[j] = true;
+        }
+    }
     return std::nullopt;
 }
 
-std::optional<SampleOutcome> tiffVerdict(const std::string& path)
+}  // namespace
+
+bool startsLikeTiff(const PictureFile&, std::string_view head)
 {
-    SampleOutcome own = sampleTiff(path, kWindowBackground);
+    for (std::string_view tiff : {std::string_view("II*\0", 4), std::string_view("MM\0*", 4), std::string_view("II+\0", 4),
+                                  std::string_view("MM\0+", 4)})
+        if (head.substr(0, 4) == tiff)
+            return true;
+    return false;
+}
+
+PreviewPixels previewTiff(const PictureFile& file, PreviewSize display, Rgb background, std::optional<SampleOutcome>*)
+{
+    // Qt's reader allocates what a header states before decoding anything:
+    // past the game's limits, no preview.
+    if (const OpenTiff open(file); open.get() && pageTooLarge(pageOf(open.get())))
+        return {};
+    return previewWithQt(file, display, background);
+}
+
+std::optional<SampleOutcome> tiffVerdict(const PictureFile& file)
+{
+    SampleOutcome own = sampleTiff(file, kWindowBackground);
     if (!own.ok())
         return own;
     return std::nullopt;
 }
 
-SampleOutcome sampleTiff(const std::string& path, Rgb background)
+SampleOutcome sampleTiff(const PictureFile& file, Rgb background)
 {
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
     OpenTiff open(file);
     TIFF* tiff = open.get();
     // Qt reads through the same libtiff, which cannot open this either.
     if (!tiff)
         return open.failed(PictureError::Corrupt, "TIFF whose first page cannot be read");
-    if (auto tooLarge = pageTooLarge(tiff))
+    const Page page = pageOf(tiff);
+    if (auto tooLarge = pageTooLarge(page))
         return *tooLarge;
-    std::uint32_t width = 0, height = 0;
     char message[1024] = {};
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
-        || width == 0 || height == 0 || field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF) == 0xFFFF)
-        return sampleWithQt(path, background);  // Qt's verdict on what libtiff reads without a size or colours
+    if (!page.sized || page.width == 0 || page.height == 0 || field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF) == 0xFFFF)
+        return sampleWithQt(file, background);  // Qt's verdict on what libtiff reads without a size or colours
     const bool throughRgba = qtReadsThroughRgba(tiff);
     if (throughRgba) {
         if (!TIFFRGBAImageOK(tiff, message))
@@ -284,60 +340,19 @@ SampleOutcome sampleTiff(const std::string& path, Rgb background)
     // Pages turned by an orientation tag, and the kinds Qt reads row by row,
     // are left to Qt's reader.
     if (!throughRgba || field<std::uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != ORIENTATION_TOPLEFT)
-        return sampleWithQt(path, background);
-    const std::int64_t pictureBytes = std::int64_t(width) * height * 4;
-    if (TIFFIsTiled(tiff) && std::int64_t(TIFFTileSize64(tiff)) > pictureBytes)
+        return sampleWithQt(file, background);
+    const std::int64_t pictureBytes = std::int64_t(page.width) * page.height * 4;
+    if (page.tiled && std::int64_t(TIFFTileSize64(tiff)) > pictureBytes)
         return failure(PictureError::Corrupt, "TIFF page smaller than one of its tiles");
-
-    const auto samples = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    std::uint16_t extraCount = 0;
-    std::uint16_t* extra = nullptr;
-    const bool premultiplied = samples >= 4 && TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount
-                               && extra[0] != EXTRASAMPLE_UNSPECIFIED;
-    const bool alpha = samples >= 4;
+    if (page.pieceWidth == 0 || page.pieceHeight == 0)
+        return failure(PictureError::Corrupt, "TIFF without a size for its pieces");
 
     SampleOutcome out;
-    out.sample.width = int(width);
-    out.sample.height = int(height);
-    out.sample.points = samplePoints(int(width), int(height));
-
-    // The pieces (strips or tiles) holding a sample are read into colour;
-    // every piece is decoded, as Qt's reader fails on damage anywhere.
-    const bool tiled = TIFFIsTiled(tiff);
-    const std::uint32_t tileWidth = tiled ? field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0) : width;
-    const std::uint32_t pieceHeight = tiled ? field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0)
-                                            : std::min(field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
-    if (tileWidth == 0 || pieceHeight == 0)
-        return failure(PictureError::Corrupt, "TIFF without a size for its pieces");
-    std::vector<std::uint32_t> raster(std::size_t(tileWidth) * pieceHeight);
-    std::array<bool, 5> done{};
-    for (std::size_t i = 0; i < 5; ++i) {
-        if (done[i])
-            continue;
-        const auto [sx, sy] = out.sample.points[i];
-        const std::uint32_t top = std::uint32_t(sy) / pieceHeight * pieceHeight;
-        const std::uint32_t left = tiled ? std::uint32_t(sx) / tileWidth * tileWidth : 0;
-        const bool read = tiled ? TIFFReadRGBATileExt(tiff, left, top, raster.data(), 1)
-                                : TIFFReadRGBAStripExt(tiff, top, raster.data(), 1);
-        if (!read)
-            return open.failed(PictureError::Corrupt, "TIFF data that cannot be decoded");
-        // The piece comes bottom row first: a whole tile, or the rows a strip has.
-        const std::uint32_t rows = tiled ? pieceHeight : std::min(pieceHeight, height - top);
-        for (std::size_t j = i; j < 5; ++j) {
-            const auto [x, y] = out.sample.points[j];
-            if (std::uint32_t(y) < top || std::uint32_t(y) >= top + rows || std::uint32_t(x) < left
-                || std::uint32_t(x) >= left + tileWidth)
-                continue;
-            const std::uint32_t abgr = raster[std::size_t(rows - 1 - (std::uint32_t(y) - top)) * tileWidth + (std::uint32_t(x) - left)];
-            std::uint32_t argb = (alpha ? abgr & 0xFF000000u : 0xFF000000u) | (abgr & 0xFF) << 16 | (abgr & 0xFF00)
-                                 | (abgr >> 16 & 0xFF);
-            if (premultiplied)
-                argb = unpremultipliedAsQt(argb, x, int(width));
-            out.sample.colours.colour[j] =
-                compositeOver(int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF), int(argb >> 24), background);
-            done[j] = true;
-        }
-    }
+    out.sample.width = int(page.width);
+    out.sample.height = int(page.height);
+    out.sample.points = samplePoints(int(page.width), int(page.height));
+    if (auto fail = readSamplePieces(open, page, background, out))
+        return *fail;
     return out;
 }
 

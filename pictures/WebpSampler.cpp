@@ -1,7 +1,8 @@
 #include "WebpSampler.h"
 
+#include "PictureFile.h"
+#include "PictureLimits.h"
 #include "PictureReaders.h"
-#include "WholeDecodeLimits.h"
 
 #include <QImage>
 #include <QPainter>
@@ -38,11 +39,6 @@ QImage paintedOnCanvas(const WebPIterator& frame, const std::vector<std::uint8_t
     return canvas;
 }
 
-Rgb fromArgb(std::uint32_t c, Rgb background)
-{
-    return compositeOver(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), int(c >> 24), background);
-}
-
 // The file read whole and its first frame found, before any decoding.
 struct Parsed {
     std::vector<std::uint8_t> data;
@@ -59,15 +55,11 @@ struct Parsed {
 
 // Failures a decode would meet before its first pixel, and the game's own
 // refusals (`refusal` set): too large, or a sample pixel Qt never paints.
-std::optional<SampleOutcome> parse(const std::string& path, Parsed& p, bool& refusal)
+std::optional<SampleOutcome> parse(const PictureFile& file, Parsed& p, bool& refusal)
 {
-    refusal = false;
-    PictureFile file(path);
-    if (!file.isOpen())
-        return file.refusal();
     refusal = true;
-    if (file.size() > kMaxWholeDecodeFileBytes)
-        return failure(PictureError::TooLarge, "WebP file of more than 1 GiB");
+    if (file.size() > kMaxWholeFileBytes)
+        return tooLarge("WebP file of more than " + byteSize(kMaxWholeFileBytes));
     refusal = false;
     p.data.resize(std::size_t(file.size()));
     if (!file.readAt(0, p.data.data(), p.data.size()))
@@ -80,8 +72,8 @@ std::optional<SampleOutcome> parse(const std::string& path, Parsed& p, bool& ref
         return failure(headerStatus == VP8_STATUS_NOT_ENOUGH_DATA ? PictureError::Truncated : PictureError::Corrupt,
                        "WebP header that cannot be read");
     refusal = true;
-    if (std::int64_t(p.features.width) * p.features.height > kMaxWholeDecodePixels)
-        return failure(PictureError::TooLarge, "WebP of more than 200 million pixels");
+    if (auto tooMany = pixelsPastLimit(p.features.width, p.features.height, "WebP"))
+        return tooMany;
     refusal = false;
 
     const WebPData whole{p.data.data(), p.data.size()};
@@ -97,8 +89,8 @@ std::optional<SampleOutcome> parse(const std::string& path, Parsed& p, bool& ref
     if (!p.haveFrame)
         return failure(PictureError::Corrupt, "WebP without a picture");
     refusal = true;
-    if (std::int64_t(p.frame.width) * p.frame.height > kMaxWholeDecodePixels)
-        return failure(PictureError::TooLarge, "WebP of more than 200 million pixels");
+    if (auto tooMany = pixelsPastLimit(p.frame.width, p.frame.height, "WebP"))
+        return tooMany;
     if (p.features.has_animation && !p.features.has_alpha) {
         // Qt paints the first frame on a canvas it never clears when the file
         // says it has no alpha: a frame with alpha of its own is blended over
@@ -149,12 +141,17 @@ FrameCrop cropAroundSamples(const WebPIterator& frame, int canvasWidth, int canv
 
 }  // namespace
 
+bool startsLikeWebp(const PictureFile&, std::string_view head)
+{
+    return head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WEBP";
+}
+
 // Decodes the first frame; `refusal` tells a failure that is the game's own
 // verdict (which the full decode shares) from one of the file.
-static SampleOutcome decodeFirstFrame(const std::string& path, Rgb background, bool& refusal)
+static SampleOutcome decodeFirstFrame(const PictureFile& file, Rgb background, bool& refusal)
 {
     Parsed p;
-    if (auto fail = parse(path, p, refusal))
+    if (auto fail = parse(file, p, refusal))
         return *fail;
     const WebPIterator& frame = p.frame;
     WebPBitstreamFeatures frameFeatures{};
@@ -220,31 +217,33 @@ static SampleOutcome decodeFirstFrame(const std::string& path, Rgb background, b
             argb = canvas.pixel(out.sample.points[i].x, out.sample.points[i].y);
         else if (x >= 0 && y >= 0 && x < frame.width && y < frame.height)
             argb = argbAt(x, y);
-        out.sample.colours.colour[i] = fromArgb(argb, background);
+        out.sample.colours.colour[i] = overBackground(argb, background);
     }
     return out;
 }
 
-SampleOutcome sampleWebp(const std::string& path, Rgb background)
+SampleOutcome sampleWebp(const PictureFile& file, Rgb background)
 {
     bool refusal = false;
-    return decodeFirstFrame(path, background, refusal);
+    return decodeFirstFrame(file, background, refusal);
 }
 
-std::optional<SampleOutcome> webpSizeVerdict(const std::string& path)
+PreviewPixels previewWebp(const PictureFile& file, PreviewSize display, Rgb background, std::optional<SampleOutcome>*)
 {
+    // Qt's reader allocates the canvas an animation states before decoding
+    // anything: past the game's limits, no preview.
     Parsed p;
     bool refusal = false;
-    auto fail = parse(path, p, refusal);
+    auto fail = parse(file, p, refusal);
     if (fail && refusal && fail->error == PictureError::TooLarge)
-        return fail;
-    return std::nullopt;
+        return {};
+    return previewWithQt(file, display, background);
 }
 
-std::optional<SampleOutcome> webpVerdict(const std::string& path)
+std::optional<SampleOutcome> webpVerdict(const PictureFile& file)
 {
     bool refusal = false;
-    SampleOutcome out = decodeFirstFrame(path, kWindowBackground, refusal);
+    SampleOutcome out = decodeFirstFrame(file, kWindowBackground, refusal);
     if (refusal)
         return out;
     return std::nullopt;

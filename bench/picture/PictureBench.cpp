@@ -7,9 +7,10 @@
 #include "DeriveWarrior.h"
 #include "HeifGridWriter.h"
 #include "HeifSampler.h"
-#include "PictureSampler.h"
+#include "PictureFile.h"
 #include "PictureReaders.h"
 #include "PictureReadings.h"
+#include "PictureSampler.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -255,13 +256,24 @@ void writeHeicGrid(const fs::path& path, int width, int height)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// The whole decodes a warrior is held against, each opening the file itself.
+pw::SampleOutcome qtDecode(const std::string& path, pw::Rgb background)
+{
+    return pw::picture::sampleWithQt(pw::picture::PictureFile(path), background);
+}
+
+pw::SampleOutcome heifDecode(const std::string& path, pw::Rgb background)
+{
+    return pw::picture::sampleHeifFullDecode(pw::picture::PictureFile(path), background);
+}
+
 struct Picture {
     std::string name;
     fs::path path;
     void (*make)(const fs::path&);
     // The full decode it is held against: Qt's reader, or the format's own
     // library where Qt has none.
-    pw::SampleOutcome (*reference)(const std::string&, pw::Rgb) = pw::picture::sampleWithQt;
+    pw::SampleOutcome (*reference)(const std::string&, pw::Rgb) = qtDecode;
 };
 
 fs::path pictureDir()
@@ -293,11 +305,11 @@ std::vector<Picture> pictures()
         {"WebP 48 MP lossy", dir / "48mp.webp", [](const fs::path& p) { writeWebp(p, 8000, 6000); }},
         {"TIFF 24 MP LZW strips", dir / "24mp.tif", [](const fs::path& p) { writeTiff(p, 6000, 4000); }},
         {"HEIC 12 MP", dir / "12mp.heic", [](const fs::path& p) { writeHeic(p, 4000, 3000); },
-         pw::picture::sampleHeifFullDecode},
+         heifDecode},
         {"HEIC 12 MP grid of 512 x 512 tiles", dir / "12mp-grid.heic", [](const fs::path& p) { writeHeicGrid(p, 4032, 3024); },
-         pw::picture::sampleHeifFullDecode},
+         heifDecode},
         {"HEIC 48 MP grid of 512 x 512 tiles", dir / "48mp-grid.heic", [](const fs::path& p) { writeHeicGrid(p, 8064, 6048); },
-         pw::picture::sampleHeifFullDecode},
+         heifDecode},
     };
 }
 

@@ -10,10 +10,10 @@
 // point is driven by a plain main that replays the committed corpus.
 
 #include "HeifGridSampler.h"
+#include "PictureFile.h"
+#include "PictureKindTable.h"
 #include "PicturePreview.h"
-#include "PictureReaders.h"
 #include "PictureSampler.h"
-#include "PictureSignature.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -76,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // PW_FUZZ_KIND=heif (or png, gif...) fuzzes one reader: inputs the
     // mutations turn into other kinds are passed over.
     static const char* only = std::getenv("PW_FUZZ_KIND");
-    if (only && *only) {
-        std::string kind = pw::picture::formatBySignature(path);
-        if (kind.empty())
-            kind = pw::picture::detectFormat(path);
-        if (kind != only)
-            return 0;
-    }
+    const std::string kind = [&] {
+        const pw::picture::PictureFile file(path);
+        const pw::picture::PictureKind* k = file.isOpen() ? pw::picture::kindOf(file) : nullptr;
+        return k ? std::string(k->id) : std::string();
+    }();
+    if (only && *only && kind != only)
+        return 0;
 
     const pw::Rgb background = pw::makeRgb(13, 201, 77);
     const pw::SampleOutcome fast = pw::samplePicture(path, background);
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A HEIC grid read from the tiles holding the samples does not see
         // damage deep inside another tile's data, which the full decode
         // finds. Decoding every tile the same way must find it then.
-        if (fast.ok() && !full.ok() && pw::picture::formatBySignature(path) == "heif") {
-            const auto everyTile = pw::picture::sampleHeifGrid(path, background, true);
+        if (fast.ok() && !full.ok() && kind == "heif") {
+            const auto everyTile = pw::picture::sampleHeifGrid(pw::picture::PictureFile(path), background, true);
             if (everyTile && !everyTile->ok())
                 return 0;
         }
@@ -109,7 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             mismatch(fast, full);
     }
 
-    const std::string kind = pw::picture::detectFormat(path);
     if (kind == "bmp" || kind == "gif" || kind == "jpeg") {
         const QSize display(118, 118);
         std::optional<pw::SampleOutcome> handedOver;

@@ -1,5 +1,6 @@
 #include "AgreementChecks.h"
 
+#include "PictureFile.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
 
@@ -37,7 +38,7 @@ pw::SampleOutcome expectIntactSame(const std::filesystem::path& file, const std:
         EXPECT_TRUE(fast.ok()) << what << ": " << describe(fast);
         expectSame(fast, ref, what);
         if (qt == QtReads::Yes)
-            expectSame(fast, pw::picture::sampleWithQt(file, bg), what + " (Qt alone)");
+            expectSame(fast, pw::picture::sampleWithQt(pw::picture::PictureFile(file), bg), what + " (Qt alone)");
         first = fast;
     }
     return first;

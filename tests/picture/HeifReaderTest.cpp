@@ -6,6 +6,7 @@
 
 #include "HeifGridSampler.h"
 
+#include "PictureFile.h"
 #include "PictureReaders.h"
 #include "PicturePreview.h"
 #include "PictureSampler.h"
@@ -96,9 +97,9 @@ TEST(HeifReader, GridsAreReadFromTheTilesHoldingTheSamplesWithTheWholeDecodesPix
         parts.shareSetup = parts.descriptorInIdat = l.phoneLike;
         writeFile(file, assembleHeifGrid(parts).bytes);
         // The tile route itself takes the grid, decoding a few tiles or every one.
-        const auto tiles = pw::picture::sampleHeifGrid(file, kOddBackground);
+        const auto tiles = pw::picture::sampleHeifGrid(pw::picture::PictureFile(file), kOddBackground);
         ASSERT_TRUE(tiles && tiles->ok()) << l.name;
-        const auto everyTile = pw::picture::sampleHeifGrid(file, kOddBackground, true);
+        const auto everyTile = pw::picture::sampleHeifGrid(pw::picture::PictureFile(file), kOddBackground, true);
         ASSERT_TRUE(everyTile && everyTile->ok()) << l.name;
         expectSame(*everyTile, *tiles, l.name);
         const SampleOutcome fast = expectIntactSame(file, l.name, QtReads::No);
@@ -165,7 +166,7 @@ TEST(HeifReader, GridsTheTileRouteDoesNotFollowAreDecodedWhole)
     const auto file = dir.file("whole.heic");
     for (const auto& [name, parts] : cases) {
         writeFile(file, assembleHeifGrid(parts).bytes);
-        EXPECT_FALSE(pw::picture::sampleHeifGrid(file, kOddBackground)) << name;
+        EXPECT_FALSE(pw::picture::sampleHeifGrid(pw::picture::PictureFile(file), kOddBackground)) << name;
         expectIntactSame(file, name, QtReads::No);
     }
     // The alpha plane counts: the centre sample lies in the transparent band.

@@ -3,13 +3,10 @@
 
 #include "PictureFixtures.h"
 
-#include "HeifSampler.h"
+#include "PictureFile.h"
 #include "PicturePreview.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
-#include "PngSampler.h"
-#include "TiffSampler.h"
-#include "WebpSampler.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +58,7 @@ void expectIntactSame(const std::filesystem::path& file, const std::string& what
     for (pw::Rgb bg : {kOddBackground, pw::kWindowBackground}) {
         const SampleOutcome fast = pw::samplePicture(file, bg);
         const SampleOutcome ref = pw::samplePictureFullDecode(file, bg);
-        const SampleOutcome qt = pw::picture::sampleWithQt(file, bg);
+        const SampleOutcome qt = pw::picture::sampleWithQt(pw::picture::PictureFile(file), bg);
         ASSERT_TRUE(qt.ok()) << what << ": " << describe(qt);
         expectSame(fast, ref, what);
         expectSame(fast, qt, what + " (Qt alone)");
@@ -290,7 +287,7 @@ TEST(JpegReader, DataEndingBelowTheLastSampleRowStillGivesTheWarrior)
     writeFile(file, bytes);
     const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
     ASSERT_TRUE(fast.ok()) << describe(fast);
-    expectSame(fast, pw::picture::sampleWithQt(file, kOddBackground), "bottom missing");
+    expectSame(fast, pw::picture::sampleWithQt(pw::picture::PictureFile(file), kOddBackground), "bottom missing");
 
     bytes.resize(bytes.size() / 3);  // now the data stops above the lower samples
     writeFile(file, bytes);
@@ -524,7 +521,7 @@ TEST(HostileFiles, ProgressiveJpegsWithHugeCoefficientBuffersAreRefusedAtOnce)
         EXPECT_EQ(pw::samplePicture(file, kOddBackground).error == PictureError::TooLarge, c.tooLarge) << c.name;
         if (c.tooLarge) {
             EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge) << c.name;
-            EXPECT_TRUE(pw::picture::previewJpeg(file, QSize(118, 118), kOddBackground).isNull()) << c.name;
+            EXPECT_TRUE(pw::decodePreview(file, QSize(118, 118)).isNull()) << c.name;
         }
     }
 }
@@ -597,28 +594,34 @@ bool finishesWithin(const std::function<void()>& work, std::chrono::seconds limi
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(HostileFiles, ReadersCheckTheFileTheyOpenedNotItsName)
+TEST(HostileFiles, ReadingsCheckTheFileTheyOpenedNotItsName)
 {
     // A name can be switched to a link into /proc between a look at it and
-    // a reader's open of it, so each reader judges the file it opened. The
-    // kernel's files call themselves regular and empty, and reading one
-    // such as /proc/kmsg waits for ever.
-    using Reader = SampleOutcome (*)(const std::string&, pw::Rgb);
-    const std::vector<std::pair<const char*, Reader>> readers = {
-        {"BMP", pw::picture::sampleBmp},   {"GIF", pw::picture::sampleGif},   {"JPEG", pw::picture::sampleJpeg},
-        {"PNG", pw::picture::samplePng},   {"TIFF", pw::picture::sampleTiff}, {"WebP", pw::picture::sampleWebp},
-        {"HEIF", pw::picture::sampleHeif},
-    };
-    for (const auto& [kind, read] : readers) {
-        const SampleOutcome got = read("/proc/self/status", kOddBackground);
-        EXPECT_EQ(got.error, PictureError::NotAPicture) << kind << ": " << describe(got);
-        EXPECT_EQ(got.reason, "the file is empty") << kind;
+    // the reading's open of it, so a reading judges the file it opened. The
+    // kernel's files call themselves regular and empty, and reading one such
+    // as /proc/kmsg waits for ever.
+    ScratchDir dir;
+    const auto link = dir.file("status.jpg");
+    std::filesystem::create_symlink("/proc/self/status", link);
+    for (const std::string& name : {std::string("/proc/self/status"), link.string()}) {
+        const SampleOutcome warrior = pw::samplePicture(name, kOddBackground);
+        EXPECT_EQ(warrior.error, PictureError::NotAPicture) << name << ": " << describe(warrior);
+        EXPECT_EQ(warrior.reason, "the file is empty") << name;
+        EXPECT_EQ(pw::samplePictureFullDecode(name, kOddBackground).reason, "the file is empty") << name;
+        std::optional<SampleOutcome> handedOver;
+        EXPECT_TRUE(pw::decodePreview(name, QSize(24, 24), &handedOver).isNull()) << name;
+        EXPECT_FALSE(handedOver.has_value()) << name;
     }
+
     if (::access("/proc/kmsg", R_OK) != 0)
         GTEST_SKIP() << "only the superuser may open /proc/kmsg";
-    for (const auto& [kind, read] : readers)
-        EXPECT_TRUE(finishesWithin([read = read] { read("/proc/kmsg", kOddBackground); }, std::chrono::seconds(20)))
-            << kind << " waited on /proc/kmsg";
+    const std::vector<std::pair<const char*, std::function<void()>>> readings = {
+        {"warrior", [] { pw::samplePicture("/proc/kmsg", kOddBackground); }},
+        {"full decode", [] { pw::samplePictureFullDecode("/proc/kmsg", kOddBackground); }},
+        {"preview", [] { pw::decodePreview("/proc/kmsg", QSize(24, 24)); }},
+    };
+    for (const auto& [what, read] : readings)
+        EXPECT_TRUE(finishesWithin(read, std::chrono::seconds(20))) << "the " << what << " waited on /proc/kmsg";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "PngFixtures.h"
 
 #include "PicturePreview.h"
+#include "PictureFile.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
 
@@ -140,10 +141,14 @@ TEST(PngReader, PreviewsPickTheSamePixelsAsQtsDecodeAndHandOverTheWarriorsSample
             const std::string what = std::string(c.name) + (interlaced ? " interlaced" : "");
             std::optional<SampleOutcome> samples;
             const QImage preview = pw::decodePreview(file, QSize(64, 40), &samples);
-            const QImage qt = pw::picture::previewWithQt(file, QSize(64, 40), pw::kWindowBackground);
+            const pw::picture::PreviewPixels qt =
+                pw::picture::previewWithQt(pw::picture::PictureFile(file), {64, 40}, pw::kWindowBackground);
             ASSERT_FALSE(preview.isNull()) << what;
             EXPECT_EQ(preview.size(), QSize(64, 40)) << what;
-            EXPECT_TRUE(preview == qt) << what;
+            ASSERT_EQ(QSize(qt.width, qt.height), preview.size()) << what;
+            for (int y = 0; y < qt.height; ++y)
+                for (int x = 0; x < qt.width; ++x)
+                    ASSERT_EQ(preview.pixel(x, y), qt.pixels[std::size_t(y * qt.width + x)]) << what << " at " << x << "," << y;
             if (!interlaced) {
                 ASSERT_TRUE(samples.has_value()) << what;
                 expectSame(*samples, pw::samplePicture(file, pw::kWindowBackground), what + " samples");
@@ -257,7 +262,7 @@ TEST(PngReader, DamageBelowTheSampleRowsFailsAsInTheFullDecode)
         const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
         EXPECT_EQ(fast.ok(), c.warrior) << c.name << ": " << describe(fast);
         expectSame(fast, pw::samplePictureFullDecode(file, kOddBackground), c.name);
-        expectSame(fast, pw::picture::sampleWithQt(file, kOddBackground), std::string(c.name) + " (Qt alone)");
+        expectSame(fast, pw::picture::sampleWithQt(pw::picture::PictureFile(file), kOddBackground), std::string(c.name) + " (Qt alone)");
     }
 }
 

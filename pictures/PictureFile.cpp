@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <array>
+#include <string_view>
 #include <utility>
 
 namespace pw::picture {
@@ -29,6 +33,36 @@ private:
 };
 
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+struct KernelFileSystem {
+    unsigned long magic;
+    std::string_view name;
+};
+
+// The kernel's own file systems whose entries call themselves regular files:
+// processes, devices, settings and counters, made up as they are read (most
+// say they are empty; reading some waits for ever or acts on a device).
+constexpr std::array<KernelFileSystem, 14> kKernelFileSystems = {{
+    {PROC_SUPER_MAGIC, "proc"},       {SYSFS_MAGIC, "sysfs"},          {DEBUGFS_MAGIC, "debugfs"},
+    {TRACEFS_MAGIC, "tracefs"},       {SECURITYFS_MAGIC, "securityfs"}, {CGROUP_SUPER_MAGIC, "cgroup"},
+    {CGROUP2_SUPER_MAGIC, "cgroup2"}, {PSTOREFS_MAGIC, "pstore"},      {EFIVARFS_MAGIC, "efivarfs"},
+    {SELINUX_MAGIC, "selinuxfs"},     {SMACK_MAGIC, "smackfs"},        {BPF_FS_MAGIC, "bpf"},
+    {BINFMTFS_MAGIC, "binfmt_misc"},  {NSFS_MAGIC, "nsfs"},
+}};
+
+// The kernel file system that holds the file of descriptor fd, or "" when
+// it holds real files.
+std::string_view kernelFileSystemOf(int fd)
+{
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return {};
+    const unsigned long magic = static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFUL;
+    for (const KernelFileSystem& k : kKernelFileSystems)
+        if (k.magic == magic)
+            return k.name;
+    return {};
+}
 
 }  // namespace
 
@@ -62,6 +96,12 @@ PictureFile::PictureFile(const std::string& path)
         refuse(PictureError::NotAFile, "is not a regular file");
         return;
     }
+    // Decided on the handle, so a name switched to a link into /proc after
+    // a search passed it by is refused all the same.
+    if (const std::string_view kernel = kernelFileSystemOf(handle.get()); !kernel.empty()) {
+        refuse(PictureError::NotAFile, "is a kernel file (" + std::string(kernel) + "), not a picture file");
+        return;
+    }
     // The very file the handle holds is opened for reading through it, so
     // the name cannot lead elsewhere in between; without /proc the name is
     // opened again and must lead to the same file.
@@ -83,8 +123,6 @@ PictureFile::PictureFile(const std::string& path)
         refuse(PictureError::NotAFile, "is not a regular file");
         return;
     }
-    // A regular file of size 0 is empty, or one of the kernel's (/proc,
-    // /sys) whose reads may wait for ever: no picture either way.
     if (st.st_size <= 0) {
         refuse(PictureError::NotAPicture, "the file is empty");
         return;

@@ -15,11 +15,12 @@ namespace pw::picture {
 
 // Opened by the bytes of its name and checked on the descriptor it opened,
 // never on what a name looked like a moment earlier: only a regular file
-// that is not empty is open. Nothing else is ever opened for reading (a
-// device's open alone can rewind a tape or arm a watchdog), and the file is
-// read without ever blocking, so a name switched to a pipe, a device or a
-// file of /proc or /sys (which call themselves regular and empty) gives a
-// refusal, never a hang.
+// that is not empty and lies on a file system of real files is open.
+// Nothing else is ever opened for reading (a device's open alone can rewind
+// a tape or arm a watchdog; a file of /proc or /sys is the kernel's, and
+// reading one may wait for ever), and the file is read without ever
+// blocking, so a name switched to a pipe, a device or a link into /proc
+// gives a refusal, never a hang.
 class PictureFile {
 public:
     explicit PictureFile(const std::string& path);
@@ -28,8 +29,8 @@ public:
     PictureFile& operator=(const PictureFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
-    // Why the file is not open (missing, a folder, not a regular file,
-    // unreadable, empty); ok() when it is.
+    // Why the file is not open (missing, a folder, not a regular file, a
+    // kernel file, unreadable, empty); ok() when it is.
     const SampleOutcome& refusal() const { return refusal_; }
     // The size the descriptor gave when the file was opened: the readers
     // read nothing past it.

@@ -594,24 +594,38 @@ bool finishesWithin(const std::function<void()>& work, std::chrono::seconds limi
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(HostileFiles, ReadingsCheckTheFileTheyOpenedNotItsName)
+TEST(HostileFiles, KernelFilesAreRefusedOnTheFileOpenedNotItsName)
 {
-    // A name can be switched to a link into /proc between a look at it and
-    // the reading's open of it, so a reading judges the file it opened. The
-    // kernel's files call themselves regular and empty, and reading one such
-    // as /proc/kmsg waits for ever.
+    // A name can be switched to a link into /proc or /sys between a look at
+    // it and the reading's open of it, so a reading judges the file it
+    // opened. The kernel's files call themselves regular; most say they are
+    // empty, some hold 4096 bytes, and reading one such as /proc/kmsg waits
+    // for ever. Every entry point refuses them without reading.
     ScratchDir dir;
-    const auto link = dir.file("status.jpg");
-    std::filesystem::create_symlink("/proc/self/status", link);
-    for (const std::string& name : {std::string("/proc/self/status"), link.string()}) {
-        const SampleOutcome warrior = pw::samplePicture(name, kOddBackground);
-        EXPECT_EQ(warrior.error, PictureError::NotAPicture) << name << ": " << describe(warrior);
-        EXPECT_EQ(warrior.reason, "the file is empty") << name;
-        EXPECT_EQ(pw::samplePictureFullDecode(name, kOddBackground).reason, "the file is empty") << name;
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"/proc/self/status", "is a kernel file (proc), not a picture file"},
+        {dir.file("status.jpg").string(), "is a kernel file (proc), not a picture file"},
+    };
+    std::filesystem::create_symlink("/proc/self/status", dir.file("status.jpg"));
+    if (std::filesystem::is_regular_file("/sys/kernel/uevent_seqnum"))
+        cases.push_back({"/sys/kernel/uevent_seqnum", "is a kernel file (sysfs), not a picture file"});
+    for (const Case& c : cases) {
+        const SampleOutcome warrior = pw::samplePicture(c.name, kOddBackground);
+        EXPECT_EQ(warrior.error, PictureError::NotAFile) << c.name << ": " << describe(warrior);
+        EXPECT_EQ(warrior.reason, c.reason) << c.name;
+        EXPECT_EQ(pw::samplePictureFullDecode(c.name, kOddBackground).reason, c.reason) << c.name;
         std::optional<SampleOutcome> handedOver;
-        EXPECT_TRUE(pw::decodePreview(name, QSize(24, 24), &handedOver).isNull()) << name;
-        EXPECT_FALSE(handedOver.has_value()) << name;
+        EXPECT_TRUE(pw::decodePreview(c.name, QSize(24, 24), &handedOver).isNull()) << c.name;
+        EXPECT_FALSE(handedOver.has_value()) << c.name;
     }
+    // An empty file of a real file system is just that.
+    const auto empty = dir.file("empty.png");
+    writeFile(empty, {});
+    EXPECT_EQ(pw::samplePicture(empty, kOddBackground).reason, "the file is empty");
 
     if (::access("/proc/kmsg", R_OK) != 0)
         GTEST_SKIP() << "only the superuser may open /proc/kmsg";

@@ -122,13 +122,13 @@ bool GifLzwRows::fail(SampleOutcome outcome)
     return false;
 }
 
-bool GifLzwRows::expandOne(std::uint8_t* out, int room, int& produced)
+bool GifLzwRows::passOverOne(int& produced)
 {
     produced = 0;
     int code = 0;
     if (const Status s = readCode(code); s != Status::Ok)
         return fail(readFailure(s));
-    return expandCode(code, out, room, produced);
+    return expandCode(code, nullptr, 0, produced);
 }
 
 bool GifLzwRows::expandCode(int code, std::uint8_t* out, int room, int& produced)
@@ -152,7 +152,8 @@ bool GifLzwRows::expandCode(int code, std::uint8_t* out, int room, int& produced
     if (needFirst_) {
         if (code >= clear_)
             return fail(failure(PictureError::Corrupt, "GIF data that starts with an undefined code"));
-        out[0] = std::uint8_t(code);
+        if (out)
+            out[0] = std::uint8_t(code);
         produced = 1;
         old_ = code;
         needFirst_ = false;
@@ -168,6 +169,21 @@ bool GifLzwRows::expandCode(int code, std::uint8_t* out, int room, int& produced
     const Entry old = old_ < kMaxCodes ? table_[std::size_t(old_)] : Entry{};
     const int firstIndex = known ? table_[std::size_t(code)].first : old.first;
     const int length = known ? table_[std::size_t(code)].length : old.length + 1;
+    if (out)
+        spell(code, known, firstIndex, length, out, room);
+    produced = length;
+
+    if (next_ < kMaxCodes) {
+        writtenAt_[std::size_t(next_)] = oldAt_;
+        table_[std::size_t(next_++)] = Entry{headPlus(old, firstIndex), std::uint16_t(old_), std::uint8_t(firstIndex),
+                                             old.first, std::uint16_t(old.length + 1)};
+    }
+    old_ = code;
+    return true;
+}
+
+void GifLzwRows::spell(int code, bool known, int firstIndex, int length, std::uint8_t* out, int room)
+{
     std::uint8_t* dst = length <= room ? out : spill_.data();
     std::uint8_t* p = dst + length - 1;
     int c = code;
@@ -175,7 +191,7 @@ bool GifLzwRows::expandCode(int code, std::uint8_t* out, int room, int& produced
         *p-- = std::uint8_t(firstIndex);
         c = old_;
     }
-    while (c > end) {
+    while (c > clear_ + 1) {
         const Entry& e = table_[std::size_t(c)];
         *p-- = e.last;
         c = e.prefix;
@@ -186,15 +202,6 @@ bool GifLzwRows::expandCode(int code, std::uint8_t* out, int room, int& produced
         spillAt_ = room;
         spillEnd_ = length;
     }
-    produced = length;
-
-    if (next_ < kMaxCodes) {
-        writtenAt_[std::size_t(next_)] = oldAt_;
-        table_[std::size_t(next_++)] = Entry{headPlus(old, firstIndex), std::uint16_t(old_), std::uint8_t(firstIndex),
-                                             old.first, std::uint16_t(old.length + 1)};
-    }
-    old_ = code;
-    return true;
 }
 
 // The common codes are expanded here, with the reader's state in locals:
@@ -283,10 +290,15 @@ std::optional<SampleOutcome> GifLzwRows::next(std::uint8_t* row)
 
 std::optional<SampleOutcome> GifLzwRows::finish(bool extraPixelsShow)
 {
+    // Qt's reader decodes every code up to the end code, whether it draws
+    // its pixels or not, and refuses the frame at a code it cannot decode:
+    // the codes past the last pixel are followed through the table too
+    // (without spelling their strings), to the same verdict. The pixels
+    // they stand for are refused where they would show.
     std::int64_t extra = spillEnd_ - spillAt_;
-    while (!ended_ && extra == 0) {
+    while (!ended_ && !(extra > 0 && extraPixelsShow)) {
         int produced = 0;
-        if (!expandOne(spill_.data(), 4096, produced)) {
+        if (!passOverOne(produced)) {
             if (failure_->error == PictureError::Corrupt && !readFailed_)
                 return failure_;
             // The data just stops; every pixel is there. But Qt also draws

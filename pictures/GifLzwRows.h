@@ -40,8 +40,10 @@ public:
     static constexpr int kRowSlack = 8;
     std::optional<SampleOutcome> next(std::uint8_t* row);
 
-    // After the last row: data for pixels past the frame's end is refused
-    // when those pixels would show, since Qt draws them on below the frame.
+    // After the last row: the rest of the frame's codes, up to the end code,
+    // are checked as Qt's reader decodes them; data for pixels past the
+    // frame's end is refused when those pixels would show, since Qt draws
+    // them on below the frame.
     std::optional<SampleOutcome> finish(bool extraPixelsShow);
 
 private:
@@ -54,12 +56,15 @@ private:
         std::uint16_t length;  // its length
     };
 
-    // Expands one code into `out`: its string goes there when it fits in
+    // Expands a code into `out`: its string goes there when it fits in
     // `room`, else the first `room` indices do and the rest waits in the
-    // spill buffer. Sets `produced` to the string's length (0 for a clear
-    // or end code). False on a failure, kept in failure_.
-    bool expandOne(std::uint8_t* out, int room, int& produced);
+    // spill buffer; without `out` the code only defines the next table entry.
+    // Sets `produced` to the string's length (0 for a clear or end code).
+    // False on a failure, kept in failure_.
     bool expandCode(int code, std::uint8_t* out, int room, int& produced);
+    void spell(int code, bool known, int firstIndex, int length, std::uint8_t* out, int room);
+    // The next code, only followed through the table.
+    bool passOverOne(int& produced);
     bool fail(SampleOutcome outcome);
 
     Status readCode(int& code);

@@ -401,6 +401,71 @@ TEST(GifReader, EveryLzwCodeSizeQtReadsMatchesQt)
     EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Corrupt);
 }
 
+// A GIF of 2 x 2 pixels (four colours, LZW minimum code size 2) whose data
+// is the codes given, each (code, bits wide), packed as GIF packs them;
+// then a comment of `comment` bytes.
+Bytes tinyGif(const std::vector<std::pair<int, int>>& codes, int comment = 0)
+{
+    Bytes f = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x81, 0, 0, 10, 20, 30, 200, 0, 0, 0, 200, 0, 0, 0, 200,
+               ',', 0, 0, 0, 0, 2, 0, 2, 0, 0, 2};
+    Bytes data;
+    std::uint32_t pending = 0;
+    int pendingBits = 0;
+    for (const auto& [code, bits] : codes) {
+        pending |= std::uint32_t(code) << pendingBits;
+        for (pendingBits += bits; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+            data.push_back(std::uint8_t(pending));
+    }
+    if (pendingBits > 0)
+        data.push_back(std::uint8_t(pending));
+    f.push_back(std::uint8_t(data.size()));
+    f.insert(f.end(), data.begin(), data.end());
+    f.push_back(0);
+    if (comment > 0) {
+        f.insert(f.end(), {'!', 0xFE});
+        for (int left = comment; left > 0; left -= 255) {
+            f.push_back(std::uint8_t(std::min(left, 255)));
+            f.insert(f.end(), std::size_t(std::min(left, 255)), 'c');
+        }
+        f.push_back(0);
+    }
+    f.push_back(';');
+    return f;
+}
+
+TEST(GifReader, CodesPastTheLastPixelAreDecodedAsQtDecodesThem)
+{
+    // Qt's reader decodes every code up to the end code, whether it draws
+    // it or not, and refuses a frame at one it cannot decode (unless the
+    // damage lies in the file's last 4 KB: there it keeps what it decoded,
+    // as with any damaged frame, which the game refuses in both readers
+    // since decoders draw broken data each its own way). Here the four
+    // pixels are complete after the fifth code; then code 0, a pixel past
+    // them, code 13 (the next to be defined is 10) and code 11, whose string
+    // leads back to 13. The game used to stop at the first pixel past the
+    // frame and give a warrior.
+    ScratchDir dir;
+    const auto file = dir.file("past-the-end.gif");
+    const std::vector<std::pair<int, int>> pixels = {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}};
+    auto codes = pixels;
+    codes.push_back({5, 4});
+    writeFile(file, tinyGif(codes, 5000));
+    expectIntactSame(file, "four pixels, then the end code");
+
+    codes = pixels;
+    codes.insert(codes.end(), {{0, 4}, {13, 4}, {11, 4}, {5, 4}});
+    for (int comment : {5000, 0}) {
+        const std::string what = "a comment of " + std::to_string(comment) + " bytes after the frame";
+        writeFile(file, tinyGif(codes, comment));
+        EXPECT_EQ(pw::picture::sampleWithQt(pw::picture::PictureFile(file), kOddBackground).ok(), comment == 0) << what;
+        const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
+        EXPECT_EQ(fast.error, PictureError::Corrupt) << what << ": " << describe(fast);
+        EXPECT_EQ(fast.reason, "GIF data with an undefined code") << what;
+        EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Corrupt) << what;
+        EXPECT_TRUE(pw::decodePreview(file, QSize(4, 4)).isNull()) << what;
+    }
+}
+
 TEST(GifReader, CutShortFilesAgreeWithTheFullDecode)
 {
     ScratchDir dir;

@@ -1,16 +1,19 @@
 #include "PicturePreview.h"
 
 #include "HeifPreview.h"
+#include "IconSampler.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
 #include "PictureSignature.h"
 #include "PngSampler.h"
+#include "ReadingGuard.h"
 #include "TiffSampler.h"
 #include "WebpSampler.h"
 
 namespace pw {
+namespace {
 
-QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
+QImage readPreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
 {
     // A pipe or a device named like a picture would block the reader.
     if (size.isEmpty() || !checkPictureFile(path).ok())
@@ -47,7 +50,28 @@ QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOu
     if (kind == "jpeg")
         return handOver(picture::previewJpeg(path, size, kWindowBackground, &samples));
     // Icons are small, and Qt reads them; so it does any other kind it knows.
+    // An icon is shown only once it gives a warrior: Qt's reader is never
+    // handed an icon whose image does not decode (libpng would print).
+    if ((kind == "ico" || kind == "cur") && !picture::sampleIcon(path, kWindowBackground).ok())
+        return QImage();
     return picture::previewWithQt(path, size, kWindowBackground);
+}
+
+}  // namespace
+
+QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
+{
+    QImage preview;
+    const SampleOutcome read = picture::guardedReading([&] {
+        preview = readPreview(path, size, sample);
+        return SampleOutcome{};
+    });
+    if (read.ok())
+        return preview;
+    // A reading that threw shows no preview and hands over its refusal.
+    if (sample)
+        *sample = read;
+    return QImage();
 }
 
 }  // namespace pw

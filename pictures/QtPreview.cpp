@@ -4,7 +4,7 @@
 #include "PictureReaders.h"
 #include "PreviewGrid.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QImageReader>
 #include <QString>
 
@@ -12,7 +12,8 @@ namespace pw::picture {
 
 QImage previewWithQt(const std::string& path, QSize display, Rgb background)
 {
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
+    const auto file = openForQt(path);
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
     if (image.isNull() || display.isEmpty())

@@ -238,7 +238,8 @@ int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std:
         const std::size_t optionWords = given[0] == "--language" ? 2 : 1;
         if (given.size() <= optionWords)
             return usage(err, given.size() < optionWords ? "--language needs a value" : "no command given");
-        std::rotate(given.begin(), given.begin() + std::ptrdiff_t(optionWords), given.begin() + std::ptrdiff_t(optionWords) + 1);
+        const auto command = given.begin() + std::ptrdiff_t(optionWords);
+        std::rotate(given.begin(), command, command + 1);
     }
     if (given.empty())
         return usage(err, "no command given");

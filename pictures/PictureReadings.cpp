@@ -1,5 +1,6 @@
 #include "PictureReadings.h"
 
+#include "PictureFile.h"
 #include "PicturePreview.h"
 
 #include <sys/stat.h>
@@ -12,10 +13,10 @@ PictureReadings& PictureReadings::shared()
     return readings;
 }
 
-std::optional<PictureReadings::Stamp> PictureReadings::stampOf(const std::string& path)
+std::optional<PictureReadings::Stamp> PictureReadings::stampOf(const picture::PictureFile& file)
 {
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!file.status(st))
         return std::nullopt;
     return Stamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
@@ -47,18 +48,21 @@ PictureReadings::Entry& PictureReadings::entryFor(const std::string& path, const
     return entries_.front();
 }
 
-void PictureReadings::keepWarrior(const std::string& path, const Stamp& stamp, Rgb background,
-                                  const DeriveResult& result)
+void PictureReadings::keepWarrior(const picture::PictureFile& file, const std::string& path, const Stamp& stamp,
+                                  Rgb background, const DeriveResult& result)
 {
     // A file that changed while it was read is not kept.
-    if (!result.ok() || stampOf(path) != stamp)
+    if (!result.ok() || stampOf(file) != stamp)
         return;
     entryFor(path, stamp).warriors.emplace_back(background, result);
 }
 
 DeriveResult PictureReadings::warrior(const std::string& path, Rgb background)
 {
-    const std::optional<Stamp> stamp = stampOf(path);
+    // The stamp comes from the file the reading opens, and the reading reads
+    // that very file.
+    const picture::PictureFile file(path);
+    const std::optional<Stamp> stamp = stampOf(file);
     if (stamp) {
         if (Entry* entry = find(path, *stamp))
             for (const auto& [colour, result] : entry->warriors)
@@ -66,15 +70,16 @@ DeriveResult PictureReadings::warrior(const std::string& path, Rgb background)
                     return result;
     }
     ++fileReads_;
-    DeriveResult result = DeriveWarrior(path, background);
+    DeriveResult result = DeriveWarrior(file, background);
     if (stamp)
-        keepWarrior(path, *stamp, background, result);
+        keepWarrior(file, path, *stamp, background, result);
     return result;
 }
 
 QImage PictureReadings::preview(const std::string& path, QSize size)
 {
-    const std::optional<Stamp> stamp = stampOf(path);
+    const picture::PictureFile file(path);
+    const std::optional<Stamp> stamp = stampOf(file);
     if (stamp) {
         if (Entry* entry = find(path, *stamp))
             for (const auto& [shownAt, image] : entry->previews)
@@ -83,8 +88,8 @@ QImage PictureReadings::preview(const std::string& path, QSize size)
     }
     ++fileReads_;
     std::optional<SampleOutcome> sample;
-    QImage image = decodePreview(path, size, &sample);
-    if (!stamp || image.isNull() || stampOf(path) != stamp)
+    QImage image = decodePreview(file, size, &sample);
+    if (!stamp || image.isNull() || stampOf(file) != stamp)
         return image;
     Entry& entry = entryFor(path, *stamp);
     entry.previews.emplace_back(size, image);
@@ -100,9 +105,9 @@ QImage PictureReadings::preview(const std::string& path, QSize size)
         if (result.ok())
             result.derivation = deriveFromColours(result.picture.sample.colours);
     } else {
-        result = DeriveWarrior(path, kWindowBackground);
+        result = DeriveWarrior(file, kWindowBackground);
     }
-    keepWarrior(path, *stamp, kWindowBackground, result);
+    keepWarrior(file, path, *stamp, kWindowBackground, result);
     return image;
 }
 

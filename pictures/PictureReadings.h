@@ -19,6 +19,10 @@
 
 namespace pw {
 
+namespace picture {
+class PictureFile;
+}
+
 class PictureReadings {
 public:
     // The readings the windows share.
@@ -47,10 +51,12 @@ private:
         std::vector<std::pair<Rgb, DeriveResult>> warriors;
         std::vector<std::pair<QSize, QImage>> previews;
     };
-    static std::optional<Stamp> stampOf(const std::string& path);
+    // From the descriptor of the file a reading opened.
+    static std::optional<Stamp> stampOf(const picture::PictureFile& file);
     Entry* find(const std::string& path, const Stamp& stamp);
     Entry& entryFor(const std::string& path, const Stamp& stamp);
-    void keepWarrior(const std::string& path, const Stamp& stamp, Rgb background, const DeriveResult& result);
+    void keepWarrior(const picture::PictureFile& file, const std::string& path, const Stamp& stamp, Rgb background,
+                     const DeriveResult& result);
 
     static constexpr std::size_t kFilesKept = 4;
     std::list<Entry> entries_;  // the most recently used first

@@ -132,9 +132,124 @@ struct Grid {
     std::uint32_t width = 0, height = 0;
     int columns = 0, rows = 0;
     std::uint32_t tileWidth = 0, tileHeight = 0;
-    std::vector<const HeifItem*> tiles;  // row by row
+    std::vector<const HeifItem*> tiles;  // row by row, pointing into the meta box
     std::vector<std::uint8_t> setup;     // the tiles' one hvcC box
+    std::vector<std::uint32_t> tileIds;  // row by row
+
+    // The tile that holds a pixel, counted row by row.
+    std::size_t tileOf(const SamplePoint& s) const
+    {
+        return std::size_t(std::uint32_t(s.y) / tileHeight) * std::size_t(columns) + std::uint32_t(s.x) / tileWidth;
+    }
 };
+
+std::uint32_t be32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// The grid item's own data and properties: a version the reader knows, a
+// size libheif and the game accept, and the same size in its properties.
+bool readGridItem(const PictureFile& file, const HeifMeta& meta, const HeifItem& item, Grid& g)
+{
+    const auto descriptor = descriptorOf(file, meta, item);
+    std::uint8_t version = 1;
+    if (!descriptor || !ItemData(file, meta, item).read(0, &version, 1) || version != 0)
+        return false;
+    g.rows = descriptor->rows;
+    g.columns = descriptor->columns;
+    g.width = descriptor->width;
+    g.height = descriptor->height;
+    if (g.width == 0 || g.height == 0 || g.width >= kLibheifMaxSide || g.height >= kLibheifMaxSide
+        || std::int64_t(g.width) * g.height > kMaxDecodedPixels)
+        return false;
+    const auto gridSize = meta.propertiesOf(item, "ispe");
+    if (gridSize.size() != 1)
+        return false;
+    const auto ispe = propertyBytes(file, *gridSize[0]);
+    return ispe && ispe->size() >= 20 && be32(ispe->data() + 12) == g.width && be32(ispe->data() + 16) == g.height;
+}
+
+// The one list of tiles the grid names, when nothing else is attached: no
+// alpha plane for the grid (depth maps and the like are not decoded with
+// it), nothing attached to a tile, no tile that is anything but a tile.
+const HeifReference* tileList(const PictureFile& file, const HeifMeta& meta, const HeifItem& item, std::size_t count)
+{
+    const HeifReference* tiles = nullptr;
+    for (const HeifReference& r : meta.references)
+        if (r.type == "dimg" && r.from == item.id) {
+            if (tiles)
+                return nullptr;
+            tiles = &r;
+        }
+    if (!tiles || tiles->to.size() != count)
+        return nullptr;
+    for (const HeifReference& r : meta.references) {
+        if (r.from != item.id && listed(tiles->to, r.from))
+            return nullptr;
+        if (r.type != "auxl")
+            continue;
+        for (std::uint32_t t : tiles->to)
+            if (listed(r.to, t))
+                return nullptr;
+        if (listed(r.to, item.id) && !notAlpha(file, meta, r.from))
+            return nullptr;
+    }
+    return tiles;
+}
+
+// Tiles alike: HEVC, one decoder setup and one size, no turn, mirror or crop
+// of their own, data in the file.
+bool readTiles(const PictureFile& file, const HeifMeta& meta, const HeifReference& tiles, Grid& g)
+{
+    for (std::uint32_t id : tiles.to) {
+        const HeifItem* tile = meta.item(id);
+        if (!tile || tile->type != "hvc1" || !tile->located || tile->extents.empty())
+            return false;
+        for (const HeifExtent& e : tile->extents)
+            if (e.length == 0)
+                return false;
+        const auto setups = meta.propertiesOf(*tile, "hvcC");
+        const auto tileSize = meta.propertiesOf(*tile, "ispe");
+        if (setups.size() != 1 || tileSize.size() != 1 || !meta.propertiesOf(*tile, "irot").empty()
+            || !meta.propertiesOf(*tile, "imir").empty() || !meta.propertiesOf(*tile, "clap").empty())
+            return false;
+        const auto setup = propertyBytes(file, *setups[0]);
+        const auto size = propertyBytes(file, *tileSize[0]);
+        if (!setup || !size || size->size() < 20)
+            return false;
+        if (g.tiles.empty()) {
+            g.setup = *setup;
+            g.tileWidth = be32(size->data() + 12);
+            g.tileHeight = be32(size->data() + 16);
+        } else if (*setup != g.setup || be32(size->data() + 12) != g.tileWidth || be32(size->data() + 16) != g.tileHeight) {
+            return false;
+        }
+        g.tiles.push_back(tile);
+        g.tileIds.push_back(tile->id);
+    }
+    return true;
+}
+
+// Tiles that just cover the picture, the last column and row reaching past
+// its edge at most.
+bool tilesCoverThePicture(const Grid& g)
+{
+    const std::uint64_t tw = g.tileWidth, th = g.tileHeight;
+    return tw != 0 && th != 0 && (g.columns - 1) * tw < g.width && g.columns * tw >= g.width
+           && (g.rows - 1) * th < g.height && g.rows * th >= g.height;
+}
+
+// The grid's pixel depth, when it states one, is the tiles'.
+bool depthOfTheTiles(const PictureFile& file, const std::vector<const HeifProperty*>& depths, const Grid& g)
+{
+    if (depths.empty())
+        return true;
+    const auto pixi = propertyBytes(file, *depths[0]);
+    const int lumaDepth = (g.setup[8 + 17] & 7) + 8;
+    return pixi && pixi->size() == 16 && (*pixi)[12] == 3 && (*pixi)[13] == lumaDepth && (*pixi)[14] == lumaDepth
+           && (*pixi)[15] == lumaDepth;
+}
 
 // The grid the primary item makes up, when it is one the tile route takes.
 std::optional<Grid> gridOf(const PictureFile& file, const HeifMeta& meta)
@@ -142,101 +257,93 @@ std::optional<Grid> gridOf(const PictureFile& file, const HeifMeta& meta)
     const HeifItem* item = meta.item(meta.primary);
     if (!item || item->type != "grid" || item->hidden || !item->located)
         return std::nullopt;
-    const auto descriptor = descriptorOf(file, meta, *item);
-    std::uint8_t version = 1;
-    if (!descriptor || !ItemData(file, meta, *item).read(0, &version, 1) || version != 0)
-        return std::nullopt;
     Grid g;
-    g.rows = descriptor->rows;
-    g.columns = descriptor->columns;
-    g.width = descriptor->width;
-    g.height = descriptor->height;
-    if (g.width == 0 || g.height == 0 || g.width >= kLibheifMaxSide || g.height >= kLibheifMaxSide
-        || std::int64_t(g.width) * g.height > kMaxDecodedPixels)
+    if (!readGridItem(file, meta, *item, g))
         return std::nullopt;
-    // The size the grid states in its properties is the one it makes up.
-    const auto gridSize = meta.propertiesOf(*item, "ispe");
-    if (gridSize.size() != 1)
-        return std::nullopt;
-    const auto ispe = propertyBytes(file, *gridSize[0]);
-    if (!ispe || ispe->size() < 20)
-        return std::nullopt;
-    const auto be32 = [](const std::uint8_t* p) {
-        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-    };
-    if (be32(ispe->data() + 12) != g.width || be32(ispe->data() + 16) != g.height)
-        return std::nullopt;
-
-    // Its tiles, in the one list of them it names.
-    const HeifReference* tiles = nullptr;
-    for (const HeifReference& r : meta.references)
-        if (r.type == "dimg" && r.from == item->id) {
-            if (tiles)
-                return std::nullopt;
-            tiles = &r;
-        }
-    if (!tiles || tiles->to.size() != std::size_t(g.rows * g.columns))
-        return std::nullopt;
-    // No alpha plane for the grid (depth maps and the like are not decoded
-    // with it), nothing attached to a tile, no tile that is anything but a tile.
-    for (const HeifReference& r : meta.references) {
-        if (r.from != item->id && listed(tiles->to, r.from))
-            return std::nullopt;
-        if (r.type != "auxl")
-            continue;
-        for (std::uint32_t t : tiles->to)
-            if (listed(r.to, t))
-                return std::nullopt;
-        if (listed(r.to, item->id) && !notAlpha(file, meta, r.from))
-            return std::nullopt;
-    }
-    // The grid's pixel depth, when it states one, must be the tiles'.
+    const HeifReference* tiles = tileList(file, meta, *item, std::size_t(g.rows * g.columns));
     const auto depths = meta.propertiesOf(*item, "pixi");
-    if (depths.size() > 1)
+    if (!tiles || depths.size() > 1 || !readTiles(file, meta, *tiles, g) || !tilesCoverThePicture(g)
+        || g.setup.size() < 8 + 23 || !depthOfTheTiles(file, depths, g))
         return std::nullopt;
-
-    std::set<std::uint32_t> sizes;
-    for (std::uint32_t id : tiles->to) {
-        const HeifItem* tile = meta.item(id);
-        if (!tile || tile->type != "hvc1" || !tile->located || tile->extents.empty())
-            return std::nullopt;
-        for (const HeifExtent& e : tile->extents)
-            if (e.length == 0)
-                return std::nullopt;
-        const auto setups = meta.propertiesOf(*tile, "hvcC");
-        const auto tileSize = meta.propertiesOf(*tile, "ispe");
-        if (setups.size() != 1 || tileSize.size() != 1 || !meta.propertiesOf(*tile, "irot").empty()
-            || !meta.propertiesOf(*tile, "imir").empty() || !meta.propertiesOf(*tile, "clap").empty())
-            return std::nullopt;
-        const auto setup = propertyBytes(file, *setups[0]);
-        const auto size = propertyBytes(file, *tileSize[0]);
-        if (!setup || !size || size->size() < 20)
-            return std::nullopt;
-        if (g.tiles.empty()) {
-            g.setup = *setup;
-            g.tileWidth = be32(size->data() + 12);
-            g.tileHeight = be32(size->data() + 16);
-        } else if (*setup != g.setup || be32(size->data() + 12) != g.tileWidth || be32(size->data() + 16) != g.tileHeight) {
-            return std::nullopt;
-        }
-        g.tiles.push_back(tile);
-    }
-    // Tiles that just cover the picture, the last column and row reaching
-    // past its edge at most.
-    const std::uint64_t tw = g.tileWidth, th = g.tileHeight;
-    if (tw == 0 || th == 0 || (g.columns - 1) * tw >= g.width || g.columns * tw < g.width
-        || (g.rows - 1) * th >= g.height || g.rows * th < g.height)
-        return std::nullopt;
-    if (g.setup.size() < 8 + 23)
-        return std::nullopt;
-    if (!depths.empty()) {
-        const auto pixi = propertyBytes(file, *depths[0]);
-        const int lumaDepth = (g.setup[8 + 17] & 7) + 8;
-        if (!pixi || pixi->size() != 16 || (*pixi)[12] != 3 || (*pixi)[13] != lumaDepth || (*pixi)[14] != lumaDepth
-            || (*pixi)[15] != lumaDepth)
-            return std::nullopt;
-    }
     return g;
+}
+
+// The cheap look at every tile's data: it must be there and hold units that
+// stay within it, as the whole decode finds when it decodes the tiles.
+// A refusal, or nullopt with `sure` false when the look cannot vouch for a
+// tile (the picture is then decoded whole).
+std::optional<SampleOutcome> lookAtTiles(const PictureFile& file, const HeifMeta& meta, const Grid& grid,
+                                         const HevcParameterSets& sets, bool& sure)
+{
+    sure = false;
+    bool unsure = false;
+    for (const HeifItem* tile : grid.tiles) {
+        const ItemData data(file, meta, *tile);
+        if (!data.inside()) {
+            if (tile->inIdat)
+                return std::nullopt;
+            return failure(PictureError::Truncated, "HEIF grid tile beyond the end of the file");
+        }
+        if (data.size() > std::uint64_t(kMaxHeifTileBytes))
+            return std::nullopt;
+        const HevcTileVerdict v = checkHevcTile(
+            sets, data.size(), [&](std::uint64_t at, std::uint8_t* out, std::size_t n) { return data.read(at, out, n); });
+        if (v == HevcTileVerdict::CutShort)
+            return failure(PictureError::Truncated, "HEIF grid tile whose data is cut short");
+        unsure = unsure || v == HevcTileVerdict::Unsure;
+    }
+    sure = !unsure;
+    return std::nullopt;
+}
+
+// libheif hands out only images that are not hidden: the tiles are read as
+// shown, their hidden flags cleared in what libheif reads. False when a
+// flag cannot be read.
+bool unhideTiles(const PictureFile& file, const Grid& grid, std::vector<HeifPicture::BytePatch>& unhidden)
+{
+    for (const HeifItem* tile : grid.tiles) {
+        if (!tile->hidden)
+            continue;
+        std::uint8_t flags = 0;
+        if (!file.readAt(std::int64_t(tile->flagsByteAt), &flags, 1))
+            return false;
+        unhidden.push_back({std::int64_t(tile->flagsByteAt), std::uint8_t(flags & ~1)});
+    }
+    return true;
+}
+
+// The tiles that hold the samples (or every tile), decoded one at a time in
+// the whole decode's order, each as the whole decode decodes it; a tile that
+// does not decode gives `out` its refusal. False when a tile's pixels are
+// not what the whole decode pastes (the picture is then decoded whole).
+bool sampleTiles(HeifPicture& picture, const Grid& grid, Rgb background, bool everyTile, SampleOutcome& out)
+{
+    std::set<std::size_t> needed;
+    for (std::size_t i = 0; i < grid.tileIds.size(); ++i)
+        if (everyTile)
+            needed.insert(i);
+    for (const SamplePoint& s : out.sample.points)
+        needed.insert(grid.tileOf(s));
+    for (std::size_t t : needed) {
+        HeifPixels pixels;
+        if (auto fail = picture.decodeTile(grid.tileIds[t], pixels)) {
+            out = std::move(*fail);
+            return true;
+        }
+        // The whole decode pastes each tile at the place the grid's tile
+        // size gives it, the next tiles covering whatever a larger coded
+        // picture reaches into; a smaller one would leave black gaps.
+        if (pixels.width() < int(grid.tileWidth) || pixels.height() < int(grid.tileHeight))
+            return false;
+        const int left = int(t % std::size_t(grid.columns) * grid.tileWidth);
+        const int top = int(t / std::size_t(grid.columns) * grid.tileHeight);
+        for (std::size_t i = 0; i < 5; ++i) {
+            const SamplePoint& s = out.sample.points[i];
+            if (grid.tileOf(s) == t)
+                out.sample.colours.colour[i] = overBackground(pixels.argb(s.x - left, s.y - top), background);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -244,54 +351,23 @@ std::optional<Grid> gridOf(const PictureFile& file, const HeifMeta& meta)
 std::optional<SampleOutcome> sampleHeifGrid(const PictureFile& file, Rgb background, bool everyTile)
 {
     std::vector<HeifPicture::BytePatch> unhidden;
-    std::vector<std::uint32_t> tileIds;
     Grid grid;
     {
         if (file.size() > kMaxWholeFileBytes)
             return std::nullopt;
         const auto meta = readHeifMeta(file);
-        if (!meta)
-            return std::nullopt;
-        auto g = gridOf(file, *meta);
+        auto g = meta ? gridOf(file, *meta) : std::nullopt;
         if (!g)
             return std::nullopt;
         grid = std::move(*g);
         const auto sets = readHevcSetup(grid.setup.data(), grid.setup.size());
         if (!sets)
             return std::nullopt;
-
-        // Every tile's data must be there and hold units that stay within it,
-        // as the whole decode finds when it decodes the tiles.
-        bool unsure = false;
-        for (const HeifItem* tile : grid.tiles) {
-            const ItemData data(file, *meta, *tile);
-            if (!data.inside()) {
-                if (tile->inIdat)
-                    return std::nullopt;
-                return failure(PictureError::Truncated, "HEIF grid tile beyond the end of the file");
-            }
-            if (data.size() > std::uint64_t(kMaxHeifTileBytes))
-                return std::nullopt;
-            const HevcTileVerdict v = checkHevcTile(
-                *sets, data.size(), [&](std::uint64_t at, std::uint8_t* out, std::size_t n) { return data.read(at, out, n); });
-            if (v == HevcTileVerdict::CutShort)
-                return failure(PictureError::Truncated, "HEIF grid tile whose data is cut short");
-            unsure = unsure || v == HevcTileVerdict::Unsure;
-        }
-        if (unsure)
+        bool sure = false;
+        if (auto refusal = lookAtTiles(file, *meta, grid, *sets, sure))
+            return refusal;
+        if (!sure || !unhideTiles(file, grid, unhidden))
             return std::nullopt;
-
-        // libheif hands out only images that are not hidden: the tiles are
-        // read as shown.
-        for (const HeifItem* tile : grid.tiles) {
-            tileIds.push_back(tile->id);
-            if (!tile->hidden)
-                continue;
-            std::uint8_t flags = 0;
-            if (!file.readAt(std::int64_t(tile->flagsByteAt), &flags, 1))
-                return std::nullopt;
-            unhidden.push_back({std::int64_t(tile->flagsByteAt), std::uint8_t(flags & ~1)});
-        }
         grid.tiles.clear();  // they point into the meta box read here
     }
 
@@ -302,35 +378,8 @@ std::optional<SampleOutcome> sampleHeifGrid(const PictureFile& file, Rgb backgro
     out.sample.width = int(grid.width);
     out.sample.height = int(grid.height);
     out.sample.points = samplePoints(out.sample.width, out.sample.height);
-    const auto tileOf = [&](const SamplePoint& s) {
-        return std::size_t(std::uint32_t(s.y) / grid.tileHeight) * std::size_t(grid.columns)
-               + std::uint32_t(s.x) / grid.tileWidth;
-    };
-    std::set<std::size_t> needed;
-    for (std::size_t i = 0; i < tileIds.size(); ++i)
-        if (everyTile)
-            needed.insert(i);
-    for (const SamplePoint& s : out.sample.points)
-        needed.insert(tileOf(s));
-    // One tile at a time, in the whole decode's order.
-    for (std::size_t t : needed) {
-        HeifPixels pixels;
-        if (auto fail = picture.decodeTile(tileIds[t], pixels))
-            return fail;
-        // The whole decode pastes each tile at the place the grid's tile
-        // size gives it, the next tiles covering whatever a larger coded
-        // picture reaches into; a smaller one would leave black gaps.
-        if (pixels.width() < int(grid.tileWidth) || pixels.height() < int(grid.tileHeight))
-            return std::nullopt;
-        const int left = int(t % std::size_t(grid.columns) * grid.tileWidth);
-        const int top = int(t / std::size_t(grid.columns) * grid.tileHeight);
-        for (std::size_t i = 0; i < 5; ++i) {
-            const SamplePoint& s = out.sample.points[i];
-            if (tileOf(s) != t)
-                continue;
-            out.sample.colours.colour[i] = overBackground(pixels.argb(s.x - left, s.y - top), background);
-        }
-    }
+    if (!sampleTiles(picture, grid, background, everyTile, out))
+        return std::nullopt;
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -25,6 +26,15 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (fd_ >= 0)
+                ::close(fd_);
+            fd_ = other.release();
+        }
+        return *this;
+    }
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
@@ -64,70 +74,83 @@ std::string_view kernelFileSystemOf(int fd)
     return {};
 }
 
-}  // namespace
-
-PictureFile::PictureFile(const std::string& path)
+SampleOutcome systemError(int err)
 {
-    if (path.empty()) {
-        refuse(PictureError::NotFound, "no such file");
-        return;
-    }
-    // First a handle that opens nothing: what the name leads to is looked
-    // at on it before anything is opened for reading.
-    Descriptor handle(::open(path.c_str(), O_PATH | O_CLOEXEC));
-    if (handle.get() < 0) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR)
-            refuse(PictureError::NotFound, "no such file");
-        else
-            refuse(PictureError::Unreadable, std::strerror(err));
-        return;
-    }
-    struct stat seen {};
-    if (::fstat(handle.get(), &seen) != 0) {
-        refuse(PictureError::Unreadable, std::strerror(errno));
-        return;
-    }
-    if (S_ISDIR(seen.st_mode)) {
-        refuse(PictureError::NotAFile, "is a folder, not a picture file");
-        return;
-    }
-    if (!S_ISREG(seen.st_mode)) {
-        refuse(PictureError::NotAFile, "is not a regular file");
-        return;
-    }
-    // Decided on the handle, so a name switched to a link into /proc after
-    // a search passed it by is refused all the same.
-    if (const std::string_view kernel = kernelFileSystemOf(handle.get()); !kernel.empty()) {
-        refuse(PictureError::NotAFile, "is a kernel file (" + std::string(kernel) + "), not a picture file");
-        return;
-    }
-    // The very file the handle holds is opened for reading through it, so
-    // the name cannot lead elsewhere in between; without /proc the name is
-    // opened again and must lead to the same file.
+    return failure(PictureError::Unreadable, std::strerror(err));
+}
+
+// First a handle that opens nothing: what the name leads to is looked at on
+// it before anything is opened for reading.
+std::optional<SampleOutcome> openHandle(const std::string& path, Descriptor& handle)
+{
+    if (!path.empty())
+        handle = Descriptor(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (handle.get() >= 0)
+        return std::nullopt;
+    const int err = path.empty() ? ENOENT : errno;
+    if (err == ENOENT || err == ENOTDIR)
+        return failure(PictureError::NotFound, "no such file");
+    return systemError(err);
+}
+
+// What the handle leads to, when it is no regular file of a file system of
+// real files. Decided on the handle, so a name switched to a link into
+// /proc after a search passed it by is refused all the same.
+std::optional<SampleOutcome> notARealFile(const Descriptor& handle, struct stat& seen)
+{
+    if (::fstat(handle.get(), &seen) != 0)
+        return systemError(errno);
+    if (S_ISDIR(seen.st_mode))
+        return failure(PictureError::NotAFile, "is a folder, not a picture file");
+    if (!S_ISREG(seen.st_mode))
+        return failure(PictureError::NotAFile, "is not a regular file");
+    if (const std::string_view kernel = kernelFileSystemOf(handle.get()); !kernel.empty())
+        return failure(PictureError::NotAFile, "is a kernel file (" + std::string(kernel) + "), not a picture file");
+    return std::nullopt;
+}
+
+// The very file the handle holds is opened for reading through it, so the
+// name cannot lead elsewhere in between; without /proc the name is opened
+// again, and must lead to the same file. Then its size: an empty file is no
+// picture.
+std::optional<SampleOutcome> openForReading(const std::string& path, const Descriptor& handle, const struct stat& seen,
+                                            Descriptor& file, std::int64_t& size)
+{
     const std::string self = "/proc/self/fd/" + std::to_string(handle.get());
     int opened = ::open(self.c_str(), kReadFlags);
     if (opened < 0 && errno == ENOENT)
         opened = ::open(path.c_str(), kReadFlags);
-    Descriptor file(opened);
-    if (file.get() < 0) {
-        refuse(PictureError::Unreadable, std::strerror(errno));
-        return;
-    }
+    file = Descriptor(opened);
+    if (file.get() < 0)
+        return systemError(errno);
     struct stat st {};
-    if (::fstat(file.get(), &st) != 0) {
-        refuse(PictureError::Unreadable, std::strerror(errno));
+    if (::fstat(file.get(), &st) != 0)
+        return systemError(errno);
+    if (!S_ISREG(st.st_mode) || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
+        return failure(PictureError::NotAFile, "is not a regular file");
+    if (st.st_size <= 0)
+        return failure(PictureError::NotAPicture, "the file is empty");
+    size = st.st_size;
+    return std::nullopt;
+}
+
+}  // namespace
+
+PictureFile::PictureFile(const std::string& path)
+{
+    Descriptor handle(-1), file(-1);
+    struct stat seen {};
+    std::int64_t size = 0;
+    std::optional<SampleOutcome> refused = openHandle(path, handle);
+    if (!refused)
+        refused = notARealFile(handle, seen);
+    if (!refused)
+        refused = openForReading(path, handle, seen, file, size);
+    if (refused) {
+        refusal_ = std::move(*refused);
         return;
     }
-    if (!S_ISREG(st.st_mode) || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) {
-        refuse(PictureError::NotAFile, "is not a regular file");
-        return;
-    }
-    if (st.st_size <= 0) {
-        refuse(PictureError::NotAPicture, "the file is empty");
-        return;
-    }
-    size_ = st.st_size;
+    size_ = size;
     fd_ = file.release();
 }
 
@@ -135,12 +158,6 @@ PictureFile::~PictureFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
-}
-
-void PictureFile::refuse(PictureError error, std::string reason)
-{
-    refusal_.error = error;
-    refusal_.reason = std::move(reason);
 }
 
 bool PictureFile::readAt(std::int64_t offset, void* buffer, std::size_t n) const

@@ -42,8 +42,6 @@ public:
     bool status(struct stat& st) const;
 
 private:
-    void refuse(PictureError error, std::string reason);
-
     int fd_ = -1;
     std::int64_t size_ = 0;
     SampleOutcome refusal_;

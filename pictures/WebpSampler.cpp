@@ -146,9 +146,50 @@ bool startsLikeWebp(const PictureFile&, std::string_view head)
     return head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WEBP";
 }
 
+namespace {
+
+// The crop of a frame decoded into colour: BGRA as decoded.
+struct DecodedCrop {
+    FrameCrop crop{};
+    std::size_t stride = 0;
+    std::vector<std::uint8_t> pixels;
+
+    // Pixel (x, y) of the frame, inside the crop.
+    const std::uint8_t* at(int x, int y) const
+    {
+        return pixels.data() + std::size_t(y - crop.top) * stride + std::size_t(x - crop.left) * 4;
+    }
+};
+
+// libwebp decodes the crop of the frame straight into a buffer of its size.
+std::optional<SampleOutcome> decodeCrop(const WebPIterator& frame, const FrameCrop& crop, DecodedCrop& out)
+{
+    out.crop = crop;
+    out.stride = std::size_t(crop.width) * 4;
+    out.pixels.resize(out.stride * std::size_t(crop.height));
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return failure(PictureError::Corrupt, "WebP decoder that cannot start");
+    config.options.use_cropping = 1;
+    config.options.crop_left = crop.left;
+    config.options.crop_top = crop.top;
+    config.options.crop_width = crop.width;
+    config.options.crop_height = crop.height;
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = out.pixels.data();
+    config.output.u.RGBA.stride = int(out.stride);
+    config.output.u.RGBA.size = out.pixels.size();
+    const VP8StatusCode decoded = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (decoded != VP8_STATUS_OK)
+        return failure(PictureError::Corrupt, "WebP data that cannot be decoded");
+    return std::nullopt;
+}
+
 // Decodes the first frame; `refusal` tells a failure that is the game's own
 // verdict (which the full decode shares) from one of the file.
-static SampleOutcome decodeFirstFrame(const PictureFile& file, Rgb background, bool& refusal)
+SampleOutcome decodeFirstFrame(const PictureFile& file, Rgb background, bool& refusal)
 {
     Parsed p;
     if (auto fail = parse(file, p, refusal))
@@ -162,65 +203,45 @@ static SampleOutcome decodeFirstFrame(const PictureFile& file, Rgb background, b
     // An animation with alpha is painted whole onto its canvas (below); any
     // other frame is decoded only from just above and left of its first
     // sample row and column to just right of its last column.
-    const FrameCrop crop = animated && alpha ? FrameCrop{0, 0, frame.width, frame.height}
-                                             : cropAroundSamples(frame, p.features.width, p.features.height);
-    const std::size_t stride = std::size_t(crop.width) * 4;
-    std::vector<std::uint8_t> pixels(stride * std::size_t(crop.height));
-    WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config))
-        return failure(PictureError::Corrupt, "WebP decoder that cannot start");
-    config.options.use_cropping = 1;
-    config.options.crop_left = crop.left;
-    config.options.crop_top = crop.top;
-    config.options.crop_width = crop.width;
-    config.options.crop_height = crop.height;
-    config.output.colorspace = MODE_BGRA;
-    config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = pixels.data();
-    config.output.u.RGBA.stride = int(stride);
-    config.output.u.RGBA.size = pixels.size();
-    const VP8StatusCode decoded = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
-    WebPFreeDecBuffer(&config.output);
-    if (decoded != VP8_STATUS_OK)
-        return failure(PictureError::Corrupt, "WebP data that cannot be decoded");
-    // Pixel (x, y) of the frame, inside the crop: BGRA as decoded.
-    const auto at = [&](int x, int y) {
-        return pixels.data() + std::size_t(y - crop.top) * stride + std::size_t(x - crop.left) * 4;
-    };
-    const auto argbAt = [&](int x, int y) {
-        const std::uint8_t* px = at(x, y);
-        return std::uint32_t(alpha ? px[3] : 255) << 24 | std::uint32_t(px[2]) << 16 | std::uint32_t(px[1]) << 8 | px[0];
-    };
-
-    SampleOutcome out;
+    DecodedCrop decoded;
+    if (auto fail = decodeCrop(frame, animated && alpha ? FrameCrop{0, 0, frame.width, frame.height}
+                                                        : cropAroundSamples(frame, p.features.width, p.features.height),
+                               decoded))
+        return *fail;
     if (animated && !alpha) {
         // Qt paints such a frame as opaque over a canvas it never cleared; a
         // sample pixel that the decoder gives an alpha below 255 all the same
         // comes out mixed with whatever memory held.
         for (const SamplePoint& s : samplePoints(p.features.width, p.features.height))
-            if (at(s.x - frame.x_offset, s.y - frame.y_offset)[3] != 255) {
+            if (decoded.at(s.x - frame.x_offset, s.y - frame.y_offset)[3] != 255) {
                 refusal = true;
                 return failure(PictureError::Corrupt, "WebP animation with an alpha frame on a canvas without alpha");
             }
     }
+
+    SampleOutcome out;
     out.sample.width = animated ? p.features.width : frame.width;
     out.sample.height = animated ? p.features.height : frame.height;
     out.sample.points = samplePoints(out.sample.width, out.sample.height);
     QImage canvas;
     if (animated && alpha)
-        canvas = paintedOnCanvas(frame, pixels, out.sample.width, out.sample.height);
+        canvas = paintedOnCanvas(frame, decoded.pixels, out.sample.width, out.sample.height);
     for (std::size_t i = 0; i < 5; ++i) {
         const int x = out.sample.points[i].x - (animated ? frame.x_offset : 0);
         const int y = out.sample.points[i].y - (animated ? frame.y_offset : 0);
         std::uint32_t argb = 0;  // the transparent canvas
-        if (!canvas.isNull())
+        if (!canvas.isNull()) {
             argb = canvas.pixel(out.sample.points[i].x, out.sample.points[i].y);
-        else if (x >= 0 && y >= 0 && x < frame.width && y < frame.height)
-            argb = argbAt(x, y);
+        } else if (x >= 0 && y >= 0 && x < frame.width && y < frame.height) {
+            const std::uint8_t* px = decoded.at(x, y);
+            argb = std::uint32_t(alpha ? px[3] : 255) << 24 | std::uint32_t(px[2]) << 16 | std::uint32_t(px[1]) << 8 | px[0];
+        }
         out.sample.colours.colour[i] = overBackground(argb, background);
     }
     return out;
 }
+
+}  // namespace
 
 SampleOutcome sampleWebp(const PictureFile& file, Rgb background)
 {

@@ -275,19 +275,22 @@ bool readIprp(const std::vector<std::uint8_t>& b, const Child& box, std::uint64_
 
 }  // namespace
 
-std::optional<HeifMeta> readHeifMeta(const PictureFile& file)
+namespace {
+
+// Finds the meta box among the top-level boxes: where it starts and its size
+// (0 when there is none the reader follows).
+void findMetaBox(const PictureFile& file, std::uint64_t& metaAt, std::uint64_t& metaSize)
 {
-    // Find the meta box among the top-level boxes.
-    std::uint64_t at = 0, metaAt = 0, metaSize = 0;
+    std::uint64_t at = 0;
     for (std::size_t n = 0; at + 8 <= std::uint64_t(file.size()); ++n) {
         std::uint8_t h[16];
         if (n == kMaxHeifTopLevelBoxes || !file.readAt(std::int64_t(at), h, 8))
-            return std::nullopt;
+            return;
         std::uint64_t size = std::uint64_t(h[0]) << 24 | std::uint64_t(h[1]) << 16 | std::uint64_t(h[2]) << 8 | h[3];
         std::uint64_t header = 8;
         if (size == 1) {
             if (!file.readAt(std::int64_t(at + 8), h + 8, 8))
-                return std::nullopt;
+                return;
             size = 0;
             for (int i = 8; i < 16; ++i)
                 size = size << 8 | h[i];
@@ -296,16 +299,24 @@ std::optional<HeifMeta> readHeifMeta(const PictureFile& file)
             size = std::uint64_t(file.size()) - at;
         }
         if (size < header || size > std::uint64_t(file.size()) - at)
-            return std::nullopt;
+            return;
         if (h[4] == 'm' && h[5] == 'e' && h[6] == 't' && h[7] == 'a') {
-            if (header != 8)
-                return std::nullopt;
-            metaAt = at;
-            metaSize = size;
-            break;
+            if (header == 8) {
+                metaAt = at;
+                metaSize = size;
+            }
+            return;
         }
         at += size;
     }
+}
+
+}  // namespace
+
+std::optional<HeifMeta> readHeifMeta(const PictureFile& file)
+{
+    std::uint64_t metaAt = 0, metaSize = 0;
+    findMetaBox(file, metaAt, metaSize);
     if (metaSize < 12 || metaSize > std::uint64_t(kMaxHeifMetaBytes))
         return std::nullopt;
     std::vector<std::uint8_t> b(static_cast<std::size_t>(metaSize));

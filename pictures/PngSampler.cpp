@@ -185,6 +185,44 @@ Rgb pixelOf(const png_byte* row, int x, const Layout& L, Rgb background)
     return background;
 }
 
+// How Qt holds a grey picture: 1-bit black and white, 16-bit, 8-bit, or a
+// table of greys (2 and 4 bits, or 8 with a transparent grey).
+void greyLayout(bool hasTrns, const png_color_16* transColour, Layout& L)
+{
+    if (L.depth == 1) {
+        L.kind = Kind::GreyMono;
+        L.keyed = hasTrns && transColour;
+    } else if (L.depth == 16) {
+        L.kind = hasTrns ? Kind::Grey16Keyed : Kind::Grey16;
+    } else if (L.depth == 8 && !hasTrns) {
+        L.kind = Kind::Grey8;
+    } else {
+        L.kind = Kind::GreyIndexed;
+        const int colours = L.depth < 8 ? 1 << L.depth : 256;
+        L.tableSize = colours;
+        for (int i = 0; i < colours; ++i) {
+            const int c = i * 255 / (colours - 1);
+            L.table[std::size_t(i)] = argb(255, c, c, c);
+        }
+        if (hasTrns && transColour && transColour->gray < colours)
+            L.table[transColour->gray] = 0;
+    }
+}
+
+// A palette, its entries made transparent by the tRNS chunk's alphas.
+void paletteLayout(const png_color* palette, int numPalette, const png_byte* transAlpha, int numTrans, Layout& L)
+{
+    L.kind = L.depth == 1 ? Kind::PaletteMono : Kind::Palette;
+    // A 1-bit picture starts with black and white, which the palette replaces.
+    L.tableSize = L.depth == 1 ? 2 : numPalette;
+    L.table[0] = argb(255, 0, 0, 0);
+    L.table[1] = argb(255, 255, 255, 255);
+    for (int i = 0; i < std::min(numPalette, L.tableSize); ++i) {
+        const int alpha = (transAlpha && i < numTrans) ? transAlpha[i] : 255;
+        L.table[std::size_t(i)] = argb(alpha, palette[i].red, palette[i].green, palette[i].blue);
+    }
+}
+
 // Reads the header and works out how Qt holds the picture. Returns a
 // failure for pictures the game does not read.
 std::optional<SampleOutcome> readLayout(Decoder& d, Layout& L)
@@ -212,39 +250,14 @@ std::optional<SampleOutcome> readLayout(Decoder& d, Layout& L)
     if (transColour) {
         L.key = *transColour;
     }
+    if (colourType == PNG_COLOR_TYPE_GRAY) {
+        greyLayout(hasTrns, transColour, L);
+        return std::nullopt;
+    }
     png_colorp palette = nullptr;
     int numPalette = 0;
-
-    if (colourType == PNG_COLOR_TYPE_GRAY) {
-        if (depth == 1) {
-            L.kind = Kind::GreyMono;
-            L.keyed = hasTrns && transColour;
-        } else if (depth == 16) {
-            L.kind = hasTrns ? Kind::Grey16Keyed : Kind::Grey16;
-        } else if (depth == 8 && !hasTrns) {
-            L.kind = Kind::Grey8;
-        } else {
-            L.kind = Kind::GreyIndexed;
-            const int colours = depth < 8 ? 1 << depth : 256;
-            L.tableSize = colours;
-            for (int i = 0; i < colours; ++i) {
-                const int c = i * 255 / (colours - 1);
-                L.table[std::size_t(i)] = argb(255, c, c, c);
-            }
-            if (hasTrns && transColour && transColour->gray < colours)
-                L.table[transColour->gray] = 0;
-        }
-    } else if (colourType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(d.png, d.info, &palette, &numPalette)
-               && numPalette <= 256) {
-        L.kind = depth == 1 ? Kind::PaletteMono : Kind::Palette;
-        // A 1-bit picture starts with black and white, which the palette replaces.
-        L.tableSize = depth == 1 ? 2 : numPalette;
-        L.table[0] = argb(255, 0, 0, 0);
-        L.table[1] = argb(255, 255, 255, 255);
-        for (int i = 0; i < std::min(numPalette, L.tableSize); ++i) {
-            const int alpha = (transAlpha && i < numTrans) ? transAlpha[i] : 255;
-            L.table[std::size_t(i)] = argb(alpha, palette[i].red, palette[i].green, palette[i].blue);
-        }
+    if (colourType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(d.png, d.info, &palette, &numPalette) && numPalette <= 256) {
+        paletteLayout(palette, numPalette, transAlpha, numTrans, L);
     } else if (depth == 16) {
         L.kind = Kind::Colour16;
         // Qt reads 16-bit colour with a transparent colour as if it had an
@@ -300,6 +313,43 @@ std::optional<SampleOutcome> overlongChunk(const PictureFile& file, std::int64_t
     return std::nullopt;
 }
 
+// The rows of a picture stored row by row (not interlaced), one after the
+// other into `scratch`: `keep` takes the sample rows, and the preview its
+// pixels. libpng may jump out of here (setjmp in run).
+template <class Keep>
+void readRowsInOrder(Decoder& d, const Layout& L, std::vector<png_byte>& scratch, const Keep& keep, PreviewGrid* grid,
+                     Rgb background)
+{
+    for (int y = 0; y < L.height; ++y) {
+        png_read_row(d.png, scratch.data(), nullptr);
+        keep(y, scratch.data());
+        if (!grid)
+            continue;
+        const auto [first, end] = grid->rowsShowing(y, y);
+        for (int py = first; py < end; ++py)
+            for (int px = 0; px < grid->width(); ++px)
+                grid->setColour(px, py, pixelOf(scratch.data(), grid->sourceX(px), L, background));
+    }
+}
+
+// An interlaced picture: every pass adds pixels to the rows, so the sample
+// rows are kept whole, in `sampleRows`, until the last pass has filled them
+// in; the other rows go through `scratch`.
+void readInterlacedRows(Decoder& d, const Layout& L, int passes, std::vector<png_byte>& scratch,
+                        std::vector<std::vector<png_byte>>& sampleRows, const std::array<int, 3>& rows)
+{
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < L.height; ++y) {
+            png_byte* target = scratch.data();
+            for (std::size_t i = 0; i < 3; ++i)
+                if (rows[i] == y) {
+                    target = sampleRows[i].data();
+                    break;
+                }
+            png_read_row(d.png, target, nullptr);
+        }
+}
+
 // Everything from the header to the end chunk. With `preview` set, the
 // preview's pixels are picked from the rows in the same pass (pictures that
 // are not interlaced; for the others `preview` is left empty).
@@ -334,33 +384,12 @@ SampleOutcome run(Decoder& d, Rgb background, std::optional<PreviewGrid>* previe
     if (passes <= 1) {
         if (preview)
             preview->emplace(L.width, L.height, display);
-        for (int y = 0; y < L.height; ++y) {
-            png_read_row(d.png, scratch.data(), nullptr);
-            if (y == rows[0] || y == rows[1] || y == rows[2])
-                keep(y, scratch.data());
-            if (preview) {
-                PreviewGrid& grid = **preview;
-                const auto [first, end] = grid.rowsShowing(y, y);
-                for (int py = first; py < end; ++py)
-                    for (int px = 0; px < grid.width(); ++px)
-                        grid.setColour(px, py, pixelOf(scratch.data(), grid.sourceX(px), L, background));
-            }
-        }
+        readRowsInOrder(d, L, scratch, keep, preview ? &**preview : nullptr, background);
     } else {
-        // Every pass adds pixels to the rows; the sample rows are kept whole
-        // until the last pass has filled them in.
         sampleRows.assign(3, std::vector<png_byte>(scratch.size(), 0));
-        const auto target = [&](int y) {
-            for (std::size_t i = 0; i < 3; ++i)
-                if (rows[i] == y)
-                    return sampleRows[i].data();
-            return scratch.data();
-        };
-        for (int pass = 0; pass < passes; ++pass)
-            for (int y = 0; y < L.height; ++y)
-                png_read_row(d.png, target(y), nullptr);
+        readInterlacedRows(d, L, passes, scratch, sampleRows, rows);
         for (int y : rows)
-            keep(y, target(y));
+            keep(y, sampleRows[std::size_t(std::find(rows.begin(), rows.end(), y) - rows.begin())].data());
     }
     d.readingEnd = true;
     png_read_end(d.png, d.endInfo);

@@ -1,5 +1,8 @@
 #include "GifLzwRows.h"
 
+#include "GifTrailingCodes.h"
+#include "PictureLimits.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -34,23 +37,36 @@ GifLzwRows::GifLzwRows(PictureStream& in, int codeSize, int width)
         table_[std::size_t(i)] = Entry{std::uint8_t(i), 0, std::uint8_t(i), std::uint8_t(i), 1};
 }
 
-// giflib reads a whole data block at once: a block the file cuts short is a
-// read failure even when the bits still needed are in it, and an empty block
-// before the end code is a defect.
-GifLzwRows::Status GifLzwRows::startBlock()
+// The next data block: its length and its bytes, which stay in the stream's
+// buffer until the next block is read. giflib reads a whole data block at
+// once: a block the file cuts short is a read failure even when the bits
+// still needed are in it.
+GifLzwRows::Status GifLzwRows::readBlock(std::size_t& length, const std::uint8_t*& bytes)
 {
     const std::span<const std::uint8_t> have = in_.peek(256);
     if (have.empty())
         return Status::ReadFailed;
-    const std::size_t length = have[0];
+    length = have[0];
     in_.skip(1);
-    if (length == 0)
-        return Status::Defect;
     if (have.size() - 1 < length)
         return Status::ReadFailed;
-    blockAt_ = have.data() + 1;
-    blockEnd_ = blockAt_ + length;
+    bytes = have.data() + 1;
     in_.skip(std::int64_t(length));
+    return Status::Ok;
+}
+
+// An empty block before the end code is a defect.
+GifLzwRows::Status GifLzwRows::startBlock()
+{
+    std::size_t length = 0;
+    const std::uint8_t* bytes = nullptr;
+    if (const Status s = readBlock(length, bytes); s != Status::Ok)
+        return s;
+    if (length == 0)
+        return Status::Defect;
+    blockBase_ = blockAt_ = bytes;
+    blockEnd_ = bytes + length;
+    blockFileStart_ = in_.position() - std::int64_t(length);
     return Status::Ok;
 }
 
@@ -60,16 +76,10 @@ GifLzwRows::Status GifLzwRows::skipToFrameEnd()
 {
     blockAt_ = blockEnd_;
     for (;;) {
-        const std::span<const std::uint8_t> have = in_.peek(256);
-        if (have.empty())
-            return Status::ReadFailed;
-        const std::size_t length = have[0];
-        in_.skip(1);
-        if (length == 0)
-            return Status::Ok;
-        if (have.size() - 1 < length)
-            return Status::ReadFailed;
-        in_.skip(std::int64_t(length));
+        std::size_t length = 0;
+        const std::uint8_t* bytes = nullptr;
+        if (const Status s = readBlock(length, bytes); s != Status::Ok || length == 0)
+            return s;
     }
 }
 
@@ -288,29 +298,63 @@ std::optional<SampleOutcome> GifLzwRows::next(std::uint8_t* row)
     return std::nullopt;
 }
 
+std::int64_t GifLzwRows::lastCodeByte() const
+{
+    // The bits not taken yet are the last ones loaded.
+    const std::int64_t loaded = blockAt_ - blockBase_;
+    const std::int64_t back = bitCount_ / 8;
+    return back < loaded ? blockFileStart_ + loaded - 1 - back : blockFileStart_ - 2;
+}
+
 std::optional<SampleOutcome> GifLzwRows::finish(bool extraPixelsShow)
 {
-    // Qt's reader decodes every code up to the end code, whether it draws
-    // its pixels or not, and refuses the frame at a code it cannot decode:
-    // the codes past the last pixel are followed through the table too
-    // (without spelling their strings), to the same verdict. The pixels
-    // they stand for are refused where they would show.
+    if (!extraPixelsShow)
+        return finishAsQtDecodes();
+    // Data for pixels past the frame's end is refused when those pixels
+    // would show, since Qt draws them on below the frame.
     std::int64_t extra = spillEnd_ - spillAt_;
-    while (!ended_ && !(extra > 0 && extraPixelsShow)) {
+    while (!ended_ && extra == 0) {
         int produced = 0;
         if (!passOverOne(produced)) {
             if (failure_->error == PictureError::Corrupt && !readFailed_)
                 return failure_;
             // The data just stops; every pixel is there. But Qt also draws
             // what a cut-off last block holds, which giflib drops.
-            if (extraPixelsShow)
-                return failure(PictureError::Truncated, "the GIF frame's data is cut short");
-            return std::nullopt;
+            return failure(PictureError::Truncated, "the GIF frame's data is cut short");
         }
         extra += produced;
     }
-    if (extra > 0 && extraPixelsShow)
+    if (extra > 0)
         return failure(PictureError::Corrupt, "the GIF frame holds more pixels than its size");
+    return std::nullopt;
+}
+
+std::optional<SampleOutcome> GifLzwRows::finishAsQtDecodes()
+{
+    GifTrailingCodes codes(clear_, next_, old_, needFirst_);
+    for (int code = clear_ + 2; code < next_; ++code)
+        codes.define(code, table_[std::size_t(code)].prefix);
+    while (!ended_) {
+        int code = 0;
+        // The data just stops, or an empty block ends it: Qt keeps the frame.
+        if (readCode(code) != Status::Ok)
+            return std::nullopt;
+        if (code == clear_ || code == clear_ + 1) {
+            int produced = 0;
+            expandCode(code, nullptr, 0, produced);  // the code sizes start again, or the end is passed over
+            if (code == clear_)
+                codes.clear();
+            continue;
+        }
+        if (codes.decode(code))
+            continue;
+        // Qt reads the file a piece at a time and keeps what it decoded when
+        // the damage lies in the last piece: it has met the end of the file.
+        const std::int64_t size = in_.file().size();
+        if (lastCodeByte() / kQtGifReadBytes == (size - 1) / kQtGifReadBytes)
+            return std::nullopt;
+        return failure(PictureError::Corrupt, "GIF data with an undefined code");
+    }
     return std::nullopt;
 }
 

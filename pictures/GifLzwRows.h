@@ -40,10 +40,10 @@ public:
     static constexpr int kRowSlack = 8;
     std::optional<SampleOutcome> next(std::uint8_t* row);
 
-    // After the last row: the rest of the frame's codes, up to the end code,
-    // are checked as Qt's reader decodes them; data for pixels past the
-    // frame's end is refused when those pixels would show, since Qt draws
-    // them on below the frame.
+    // After the last row: data for pixels past the frame's end is refused
+    // when those pixels would show, since Qt draws them on below the frame;
+    // otherwise the rest of the frame's codes, up to the end code, are
+    // decoded as Qt's reader decodes them (GifTrailingCodes), to its verdict.
     std::optional<SampleOutcome> finish(bool extraPixelsShow);
 
 private:
@@ -69,12 +69,18 @@ private:
 
     Status readCode(int& code);
     Status fillBits();
+    std::optional<SampleOutcome> finishAsQtDecodes();
+    // The file offset of the byte holding the last bit of the code just read.
+    std::int64_t lastCodeByte() const;
+    Status readBlock(std::size_t& length, const std::uint8_t*& bytes);
     Status startBlock();
     Status skipToFrameEnd();
     SampleOutcome readFailure(Status status);
 
     // The data block being read lies in the stream's buffer.
     PictureStream& in_;
+    const std::uint8_t* blockBase_ = nullptr;  // its first byte
+    std::int64_t blockFileStart_ = 0;           // the file offset of that byte
     const std::uint8_t* blockAt_ = nullptr;
     const std::uint8_t* blockEnd_ = nullptr;
 

@@ -25,6 +25,10 @@ inline constexpr std::int64_t kQtMaxPixels = std::int64_t(kQtMaxSide) * kQtMaxSi
 // Qt's GIF reader does not believe a screen more than ten times wider (or
 // higher) than both its first frame and this.
 inline constexpr int kGifBelievedScreenSide = 16384;
+// Qt's GIF reader reads its file this many bytes at a time; a frame whose
+// data it cannot decode is refused, unless the damage lies in the last
+// piece it reads (it has met the end of the file and keeps what it decoded).
+inline constexpr std::int64_t kQtGifReadBytes = 4096;
 
 // ---- Pictures decoded whole by their libraries (WebP, HEIC, AVIF) or as
 // TIFF pages: about 800 MB of colour and a few seconds at the limit.

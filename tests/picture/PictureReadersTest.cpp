@@ -436,33 +436,44 @@ Bytes tinyGif(const std::vector<std::pair<int, int>>& codes, int comment = 0)
 TEST(GifReader, CodesPastTheLastPixelAreDecodedAsQtDecodesThem)
 {
     // Qt's reader decodes every code up to the end code, whether it draws
-    // it or not, and refuses a frame at one it cannot decode (unless the
-    // damage lies in the file's last 4 KB: there it keeps what it decoded,
-    // as with any damaged frame, which the game refuses in both readers
-    // since decoders draw broken data each its own way). Here the four
-    // pixels are complete after the fifth code; then code 0, a pixel past
-    // them, code 13 (the next to be defined is 10) and code 11, whose string
-    // leads back to 13. The game used to stop at the first pixel past the
-    // frame and give a warrior.
+    // it or not, and refuses a frame at one it cannot decode: one whose
+    // string leads through a code not yet defined. It reads the file 4 KB at
+    // a time and keeps what it decoded when the damage lies in the last
+    // piece. A code beyond the next one to be defined is no fault by itself:
+    // it reads as that next one. The four pixels here are complete after the
+    // fifth code (the next to be defined is then 9). The game used to stop
+    // at the first pixel past the frame, and refuse a first code past it
+    // that was not defined.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> after;  // codes after the pixels, and their widths
+        int comment;                             // bytes of a comment after the frame
+        bool qtReads;
+    };
+    const std::vector<Case> cases = {
+        {"the end code", {{5, 4}}, 5000, true},
+        {"a pixel, 13 (not yet defined), 11 leading back to 13", {{0, 4}, {13, 4}, {11, 4}, {5, 4}}, 5000, false},
+        {"the same in the last 4 KB", {{0, 4}, {13, 4}, {11, 4}, {5, 4}}, 0, true},
+        {"12, never followed", {{12, 4}, {5, 4}}, 5000, true},
+        {"12, then 10 leading back to it", {{12, 4}, {10, 4}, {5, 4}}, 5000, false},
+    };
     ScratchDir dir;
     const auto file = dir.file("past-the-end.gif");
     const std::vector<std::pair<int, int>> pixels = {{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}};
-    auto codes = pixels;
-    codes.push_back({5, 4});
-    writeFile(file, tinyGif(codes, 5000));
-    expectIntactSame(file, "four pixels, then the end code");
-
-    codes = pixels;
-    codes.insert(codes.end(), {{0, 4}, {13, 4}, {11, 4}, {5, 4}});
-    for (int comment : {5000, 0}) {
-        const std::string what = "a comment of " + std::to_string(comment) + " bytes after the frame";
-        writeFile(file, tinyGif(codes, comment));
-        EXPECT_EQ(pw::picture::sampleWithQt(pw::picture::PictureFile(file), kOddBackground).ok(), comment == 0) << what;
+    for (const Case& c : cases) {
+        auto codes = pixels;
+        codes.insert(codes.end(), c.after.begin(), c.after.end());
+        writeFile(file, tinyGif(codes, c.comment));
+        if (c.qtReads) {
+            expectIntactSame(file, c.name);
+            continue;
+        }
+        EXPECT_FALSE(pw::picture::sampleWithQt(pw::picture::PictureFile(file), kOddBackground).ok()) << c.name;
         const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
-        EXPECT_EQ(fast.error, PictureError::Corrupt) << what << ": " << describe(fast);
-        EXPECT_EQ(fast.reason, "GIF data with an undefined code") << what;
-        EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Corrupt) << what;
-        EXPECT_TRUE(pw::decodePreview(file, QSize(4, 4)).isNull()) << what;
+        EXPECT_EQ(fast.error, PictureError::Corrupt) << c.name << ": " << describe(fast);
+        EXPECT_EQ(fast.reason, "GIF data with an undefined code") << c.name;
+        EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Corrupt) << c.name;
+        EXPECT_TRUE(pw::decodePreview(file, QSize(4, 4)).isNull()) << c.name;
     }
 }
 

@@ -6,6 +6,11 @@ namespace pw::picture {
 
 namespace {
 
+// Bounds of the syntax read, far past what an encoder writes: a side no
+// HEVC level reaches, and the bytes a slice header's extension may claim.
+constexpr std::uint32_t kMaxSide = 65536;
+constexpr std::uint32_t kMaxSliceHeaderExtensionBytes = 1000;
+
 // The payload of a NAL unit without its emulation prevention bytes (the 3 of
 // every 00 00 03), as the decoder reads it.
 std::vector<std::uint8_t> unescaped(const std::uint8_t* p, std::size_t n)
@@ -134,7 +139,7 @@ bool readSequence(Bits& r, HevcParameterSets& sets)
     s.bitDepthLuma = int(r.ue()) + 8;
     const std::uint32_t chromaDepth = r.ue() + 8;
     const std::uint32_t pocBits = r.ue() + 4;
-    if (width == 0 || height == 0 || width > 65536 || height > 65536 || s.bitDepthLuma > 16 || chromaDepth > 16
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || s.bitDepthLuma > 16 || chromaDepth > 16
         || pocBits > 16)
         return false;
     const bool perSubLayer = r.flag();
@@ -290,7 +295,7 @@ bool sliceHeaderReads(const HevcParameterSets& sets, const std::vector<std::uint
     }
     if (p.sliceHeaderExtension) {
         const std::uint32_t n = r.ue();
-        if (n > 1000)
+        if (n > kMaxSliceHeaderExtensionBytes)
             return false;
         for (std::uint32_t i = 0; i < n && !r.bad(); ++i)
             r.skip(8);

@@ -31,9 +31,8 @@ std::optional<StoredPng> firstImageAsPng(const PictureFile& file)
     if (reserved != 0 || (type != 1 && type != 2) || count < 1)
         return std::nullopt;
     const std::int64_t length = le32(head + 6 + 8), start = le32(head + 6 + 12);
-    static constexpr unsigned char kPng[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-    unsigned char magic[8];
-    if (!file.readAt(start, magic, sizeof magic) || std::memcmp(magic, kPng, sizeof kPng) != 0)
+    char magic[kPngSignature.size()];
+    if (!file.readAt(start, magic, sizeof magic) || std::string_view(magic, sizeof magic) != kPngSignature)
         return std::nullopt;
     return StoredPng{start, std::min(length, file.size() - start)};
 }

@@ -415,7 +415,7 @@ std::optional<SampleOutcome> headerRefusal(Decoder& d, bool& headerRead)
 
 bool startsLikePng(const PictureFile&, std::string_view head)
 {
-    return head.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+    return head.substr(0, kPngSignature.size()) == kPngSignature;
 }
 
 PreviewPixels previewPng(const PictureFile& file, PreviewSize display, Rgb background, std::optional<SampleOutcome>* sample)

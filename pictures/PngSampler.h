@@ -12,6 +12,9 @@ namespace pw::picture {
 
 class PictureFile;
 
+// The eight bytes every PNG starts with.
+inline constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
+
 // A PNG starts with its eight-byte signature; `head` is the file's first 12
 // bytes.
 bool startsLikePng(const PictureFile& file, std::string_view head);

@@ -1,14 +1,50 @@
 #include "PicturePreview.h"
 
-#include "HeifPreview.h"
+#include "HeifDecoder.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
 #include "PictureSignature.h"
 #include "PngSampler.h"
 #include "TiffSampler.h"
 #include "WebpSampler.h"
+#include "PreviewGrid.h"
 
 namespace pw {
+
+namespace {
+
+// HEIC, HEIF and AVIF: the file's own thumbnail when it has one at least as
+// large as the display (phones write one), else the primary image, which
+// libheif decodes whole; that decode holds the warrior's five samples too,
+// so they are taken from it instead of decoding the picture a second time.
+QImage previewHeif(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
+{
+    picture::HeifPicture picture(path, true);
+    picture::HeifPixels pixels;
+    if (picture.decode(pixels, size.width(), size.height()))
+        return QImage();
+    picture::PreviewGrid grid(pixels.width(), pixels.height(), size);
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            grid.set(x, y, pixels.argb(grid.sourceX(x), grid.sourceY(y)), kWindowBackground);
+    // A thumbnail is smaller than its picture: pixels of the picture's own
+    // size are the primary image, read as the warrior's reader reads it.
+    if (sample && pixels.width() == picture.width() && pixels.height() == picture.height()) {
+        SampleOutcome out;
+        out.sample.width = pixels.width();
+        out.sample.height = pixels.height();
+        out.sample.points = samplePoints(pixels.width(), pixels.height());
+        for (std::size_t i = 0; i < out.sample.points.size(); ++i) {
+            const std::uint32_t c = pixels.argb(out.sample.points[i].x, out.sample.points[i].y);
+            out.sample.colours.colour[i] = compositeOver(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF),
+                                                         int(c >> 24), kWindowBackground);
+        }
+        *sample = std::move(out);
+    }
+    return grid.take();
+}
+
+}  // namespace
 
 QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
 {
@@ -20,7 +56,7 @@ QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOu
     // preview.
     const std::string format = picture::formatBySignature(path);
     if (format == "heif")
-        return picture::decodeHeifPreview(path, size, kWindowBackground);
+        return previewHeif(path, size, sample);
     if ((format == "png" && picture::pngVerdict(path)) || (format == "webp" && picture::webpSizeVerdict(path))
         || (format == "tiff" && picture::tiffSizeVerdict(path)))
         return QImage();

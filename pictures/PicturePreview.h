@@ -21,9 +21,10 @@ namespace pw {
 // show the window colour, as in the warrior's reading. A null image when the
 // file gives no warrior (as far as the preview's reading can tell).
 //
-// Readers that read the warrior's five samples in the same pass (GIF and
-// JPEG, which walk the whole file anyway) store them in `sample` (over the
-// window colour); it is left empty otherwise.
+// Readers that read the warrior's five samples in the same pass (GIF, JPEG
+// and PNG, which walk the whole file anyway, and HEIC, HEIF and AVIF decoded
+// whole for want of a thumbnail) store them in `sample` (over the window
+// colour); it is left empty otherwise.
 QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample = nullptr);
 
 }  // namespace pw

@@ -47,18 +47,76 @@ PictureReadings::Entry& PictureReadings::entryFor(const std::string& path, const
     return entries_.front();
 }
 
-void PictureReadings::keepWarrior(const std::string& path, const Stamp& stamp, Rgb background,
-                                  const DeriveResult& result)
+std::shared_ptr<const PictureReading> PictureReadings::keptReading(const std::string& path, const Stamp& stamp,
+                                                                   QSize size)
 {
+    if (Entry* entry = find(path, stamp))
+        for (const auto& [shownAt, reading] : entry->readings)
+            if (shownAt == size)
+                return reading;
+    return nullptr;
+}
+
+std::shared_ptr<const PictureReading> PictureReadings::readFile(const std::string& path, QSize previewSize)
+{
+    auto reading = std::make_shared<PictureReading>();
+    std::optional<SampleOutcome> sample;
+    reading->preview = decodePreview(path, previewSize, &sample);
+    // The readers that meet the warrior's samples on their way through the
+    // file hand them over; the others read them now.
+    if (sample && sample->ok()) {
+        reading->warrior.picture = std::move(*sample);
+        reading->warrior.derivation = deriveFromColours(reading->warrior.picture.sample.colours);
+    } else {
+        reading->warrior = DeriveWarrior(path, kWindowBackground);
+    }
+    return reading;
+}
+
+std::shared_ptr<const PictureReading> PictureReadings::read(const std::string& path, QSize previewSize)
+{
+    const std::optional<Stamp> stamp = stampOf(path);
+    std::unique_lock lock(mutex_);
+    std::shared_ptr<InFlight> mine;
+    if (stamp) {
+        if (auto kept = keptReading(path, *stamp, previewSize))
+            return kept;
+        for (const auto& other : inFlight_) {
+            if (other->path == path && other->stamp == *stamp && other->size == previewSize) {
+                const std::shared_ptr<InFlight> theirs = other;
+                readingMade_.wait(lock, [&] { return theirs->done; });
+                return theirs->result;
+            }
+        }
+        mine = std::make_shared<InFlight>(InFlight{path, *stamp, previewSize, nullptr, false});
+        inFlight_.push_back(mine);
+    }
+    ++fileReads_;
+    lock.unlock();
+
+    std::shared_ptr<const PictureReading> reading = readFile(path, previewSize);
+
     // A file that changed while it was read is not kept.
-    if (!result.ok() || stampOf(path) != stamp)
-        return;
-    entryFor(path, stamp).warriors.emplace_back(background, result);
+    const bool keep = stamp && reading->warrior.ok() && stampOf(path) == stamp;
+    lock.lock();
+    if (keep) {
+        Entry& entry = entryFor(path, *stamp);
+        entry.readings.emplace_back(previewSize, reading);
+        entry.warriors.emplace_back(kWindowBackground, reading->warrior);
+    }
+    if (mine) {
+        mine->result = reading;
+        mine->done = true;
+        inFlight_.remove(mine);
+        readingMade_.notify_all();
+    }
+    return reading;
 }
 
 DeriveResult PictureReadings::warrior(const std::string& path, Rgb background)
 {
     const std::optional<Stamp> stamp = stampOf(path);
+    std::unique_lock lock(mutex_);
     if (stamp) {
         if (Entry* entry = find(path, *stamp))
             for (const auto& [colour, result] : entry->warriors)
@@ -66,44 +124,19 @@ DeriveResult PictureReadings::warrior(const std::string& path, Rgb background)
                     return result;
     }
     ++fileReads_;
+    lock.unlock();
     DeriveResult result = DeriveWarrior(path, background);
-    if (stamp)
-        keepWarrior(path, *stamp, background, result);
+    if (stamp && result.ok() && stampOf(path) == stamp) {
+        lock.lock();
+        entryFor(path, *stamp).warriors.emplace_back(background, result);
+    }
     return result;
 }
 
-QImage PictureReadings::preview(const std::string& path, QSize size)
+int PictureReadings::fileReads() const
 {
-    const std::optional<Stamp> stamp = stampOf(path);
-    if (stamp) {
-        if (Entry* entry = find(path, *stamp))
-            for (const auto& [shownAt, image] : entry->previews)
-                if (shownAt == size)
-                    return image;
-    }
-    ++fileReads_;
-    std::optional<SampleOutcome> sample;
-    QImage image = decodePreview(path, size, &sample);
-    if (!stamp || image.isNull() || stampOf(path) != stamp)
-        return image;
-    Entry& entry = entryFor(path, *stamp);
-    entry.previews.emplace_back(size, image);
-    // The warrior belongs to the same reading, so that the status box and
-    // the start button find it ready: the GIF reader met its samples on the
-    // way through the file, the others read them now.
-    for (const auto& kept : entry.warriors)
-        if (kept.first == kWindowBackground)
-            return image;
-    DeriveResult result;
-    if (sample) {
-        result.picture = std::move(*sample);
-        if (result.ok())
-            result.derivation = deriveFromColours(result.picture.sample.colours);
-    } else {
-        result = DeriveWarrior(path, kWindowBackground);
-    }
-    keepWarrior(path, *stamp, kWindowBackground, result);
-    return image;
+    std::lock_guard lock(mutex_);
+    return fileReads_;
 }
 
 }  // namespace pw

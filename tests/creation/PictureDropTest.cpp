@@ -109,7 +109,7 @@ class DropOnCreationWindow : public ::testing::Test {
 protected:
     DropOnCreationWindow() : cwd_(fixture.root)
     {
-        form = new Form1(store, CreationHooks{{}, {}, messages.handler()});
+        form = new Form1(store, CreationHooks{{}, {}, messages.handler(), {}});
         form->show();
     }
     ~DropOnCreationWindow() override { delete form.data(); }
@@ -127,6 +127,7 @@ protected:
         QApplication::sendEvent(form, &dropped);
         const Qt::DropAction action = dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
         QApplication::processEvents();  // the window acts once the drop is over
+        waitForReadings();
         return action;
     }
 
@@ -195,7 +196,9 @@ private:
 
 TEST_F(DropOnCreationWindow, AnythingElseChangesNothingAndSaysWhy)
 {
-    ASSERT_TRUE(form->choosePicture(0, fixture.bytes(QStringLiteral("black.bmp"))));
+    form->choosePicture(0, fixture.bytes(QStringLiteral("black.bmp")));
+    waitForReadings();
+    ASSERT_TRUE(messages.boxes.empty());
     const GameStore before = store;
     QMimeData text;
     text.setText(QStringLiteral("hello"));

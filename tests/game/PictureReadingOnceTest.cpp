@@ -47,7 +47,7 @@ TEST(PictureReadingOnce, StatusStartAndTheBattleWindowReuseTheChoosingsReading)
     MessageRecorder messages;
     EndRecorder ends;
     const BattleMusic silent{[](const std::string&) {}, [] {}};
-    GameRound round(store, GameRoundOptions{nullptr, silent, ends.hooks(), messages.handler()});
+    GameRound round(store, GameRoundOptions{nullptr, silent, ends.hooks(), messages.handler(), {}});
     QPointer<Form1> form = round.showCreationWindow();
     for (PlayerSlot slot : {0, 1}) {
         whenChooserOpens([&](Form2& chooser) {
@@ -55,6 +55,7 @@ TEST(PictureReadingOnce, StatusStartAndTheBattleWindowReuseTheChoosingsReading)
             QTest::mouseClick(chooser.Command1, Qt::LeftButton);
         });
         form->CmdSelPic[slot]->click();
+        waitForReadings();
     }
     ASSERT_TRUE(form->ImagePic[0]->hasPicture());
     const QImage chosen = form->ImagePic[0]->image();

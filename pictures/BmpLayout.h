@@ -36,8 +36,17 @@ struct BmpLayout {
     bool rle() const { return compression == kRle4 || compression == kRle8; }
     // The file offset of the stored row that holds picture row y.
     std::int64_t rowOffset(int y) const { return dataStart + (topDown ? y : (height - 1 - y)) * stride; }
-    // The file is long enough for every pixel row (uncompressed bitmaps).
-    bool rowsComplete(const PictureFile& file) const { return file.size() >= dataStart + stride * height; }
+    // The bytes of a stored row Qt's reader needs before it keeps the row:
+    // 1- and 8-bit rows are read straight into the picture, so their pixels
+    // are enough; the other depths are converted only from a whole row,
+    // padding included.
+    std::int64_t rowBytesRead() const { return (bits == 1 || bits == 8) ? (std::int64_t(width) * bits + 7) / 8 : stride; }
+    // The file is long enough for every pixel Qt reads (uncompressed
+    // bitmaps): the last row stored may lack only what Qt does not need.
+    bool rowsComplete(const PictureFile& file) const
+    {
+        return file.size() >= dataStart + stride * (height - 1) + rowBytesRead();
+    }
 };
 
 // Reads the headers, the palette or the colour masks; a failure when Qt

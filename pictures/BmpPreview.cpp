@@ -59,7 +59,10 @@ QImage previewBmp(const std::string& path, QSize display, Rgb background)
         return QImage();
     std::vector<unsigned char> row(std::size_t(L.stride));
     for (int y = 0; y < grid.height(); ++y) {
-        if (!file.readAt(L.rowOffset(grid.sourceY(y)), row.data(), row.size()))
+        // The last row stored may end without its padding.
+        const std::int64_t at = L.rowOffset(grid.sourceY(y));
+        const std::size_t n = std::size_t(std::min<std::int64_t>(L.stride, file.size() - at));
+        if (!file.readAt(at, row.data(), n))
             return QImage();
         for (int x = 0; x < grid.width(); ++x) {
             const int sx = grid.sourceX(x);

@@ -55,7 +55,7 @@ std::optional<SampleOutcome> bmpVerdict(const std::string& path)
 {
     PictureFile file(path);
     if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
+        return file.refusal();
     BmpLayout L;
     if (auto fail = parseBmp(file, L))
         return fail;
@@ -72,7 +72,7 @@ SampleOutcome sampleBmp(const std::string& path, Rgb background)
 {
     PictureFile file(path);
     if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
+        return file.refusal();
     BmpLayout L;
     if (auto fail = parseBmp(file, L))
         return *fail;

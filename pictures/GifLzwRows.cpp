@@ -33,7 +33,7 @@ GifLzwRows::GifLzwRows(const PictureFile& file, std::int64_t dataOffset, int cod
     runningBits_ = codeSize_ + 1;
     maxCode1_ = 1 << runningBits_;
     for (int i = 0; i < clear_; ++i)
-        table_[std::size_t(i)] = Entry{std::uint64_t(i), 0, std::uint8_t(i), std::uint8_t(i), 1};
+        table_[std::size_t(i)] = Entry{std::uint8_t(i), 0, std::uint8_t(i), std::uint8_t(i), 1};
 }
 
 // Makes up to n bytes past the current block readable in the buffer; returns
@@ -180,11 +180,12 @@ bool GifLzwRows::expandCode(int code, std::uint8_t* out, int room, int& produced
     }
 
     // The string of a known code, or for the code about to be defined the
-    // previous string followed by its own first index.
+    // previous string followed by its own first index. With a code size of
+    // 12 that code lies past the table and is never defined.
     const bool known = code < next_;
-    if (!known && code != next_)
+    if ((!known && code != next_) || (!known && old_ >= kMaxCodes))
         return fail(failure(PictureError::Corrupt, "GIF data with an undefined code"));
-    const Entry old = table_[std::size_t(old_)];
+    const Entry old = old_ < kMaxCodes ? table_[std::size_t(old_)] : Entry{};
     const int firstIndex = known ? table_[std::size_t(code)].first : old.first;
     const int length = known ? table_[std::size_t(code)].length : old.length + 1;
     std::uint8_t* dst = length <= room ? out : spill_.data();

@@ -28,7 +28,10 @@ namespace pw::picture {
 class GifLzwRows {
 public:
     // `dataOffset` is the file offset of the first data block, just past the
-    // LZW minimum code size `codeSize` (2..8).
+    // LZW minimum code size `codeSize` (2..12). Above 8 the indices are
+    // kept to their low 8 bits, as Qt keeps them (a colour table has at most
+    // 256 colours); at 12 the table has no room for a new code at all, and
+    // a code past the colours repeats the previous one's first index.
     GifLzwRows(const PictureFile& file, std::int64_t dataOffset, int codeSize, int width);
 
     // Fills the next row of the frame: width indices, into a buffer of

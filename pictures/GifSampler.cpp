@@ -34,6 +34,11 @@ struct Reader {
     std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(64 * 1024);
     std::int64_t bufferStart = 0;
     std::size_t bufferSize = 0;
+    // The frame's LZW minimum code size, which giflib reads last of its
+    // descriptor: giflib takes a size above 8 for a read failure, but the
+    // codes are this reader's to cut (GifLzwRows), and Qt reads sizes up to
+    // 12. giflib is shown 8 there, the real size is read from the file.
+    std::int64_t codeSizeAt = -1;
 };
 
 int readGif(GifFileType* gif, GifByteType* out, int count)
@@ -55,6 +60,10 @@ int readGif(GifFileType* gif, GifByteType* out, int count)
         }
         const int n = int(std::min<std::int64_t>(count - done, std::int64_t(reader->bufferSize) - inBuffer));
         std::copy_n(reader->buffer.begin() + std::ptrdiff_t(inBuffer), n, out + done);
+        if (reader->codeSizeAt >= reader->offset && reader->codeSizeAt < reader->offset + n) {
+            GifByteType& codeSize = out[done + int(reader->codeSizeAt - reader->offset)];
+            codeSize = std::min<GifByteType>(codeSize, 8);
+        }
         done += n;
         reader->offset += n;
     }
@@ -98,7 +107,7 @@ SampleOutcome readFirstFrame(const std::string& path, Rgb background, QSize disp
 {
     PictureFile file(path);
     if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
+        return file.refusal();
     unsigned char screen[13];
     if (!file.readAt(0, screen, sizeof screen))
         return failure(PictureError::Truncated, "the GIF header is cut short");
@@ -145,6 +154,11 @@ SampleOutcome readFirstFrame(const std::string& path, Rgb background, QSize disp
                 return gifFailure(gif->Error);
         }
     }
+    // The descriptor: position and size (8 bytes), flags, the local colour
+    // table the flags announce, then the code size.
+    unsigned char flags = 0;
+    if (file.readAt(reader.offset + 8, &flags, 1))
+        reader.codeSizeAt = reader.offset + 9 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
         return gifFailure(gif->Error);
 
@@ -218,10 +232,11 @@ SampleOutcome readFirstFrame(const std::string& path, Rgb background, QSize disp
         }
     }
 
-    // giflib has just read the minimum code size, the byte before its position.
-    // Below 2 decoders disagree on when the codes grow a bit wider.
+    // giflib has just read the minimum code size, the byte before its
+    // position. Below 2 decoders disagree on when the codes grow a bit wider;
+    // above 12 (codes are at most 12 bits) Qt refuses the frame.
     unsigned char codeSize = 0;
-    if (!file.readAt(reader.offset - 1, &codeSize, 1) || codeSize < 2 || codeSize > 8)
+    if (!file.readAt(reader.offset - 1, &codeSize, 1) || codeSize < 2 || codeSize > 12)
         return failure(PictureError::Corrupt, "GIF with an invalid LZW code size");
     GifLzwRows lzw(file, reader.offset, codeSize, frameWidth);
 

@@ -1,6 +1,7 @@
 #include "HeifDecoder.h"
 
 #include "HeifGridSampler.h"
+#include "LibraryMessages.h"
 #include "PictureReaders.h"
 #include "WholeDecodeLimits.h"
 
@@ -57,7 +58,8 @@ const heif_reader kReader = {1, sourcePosition, sourceRead, sourceSeek, sourceGr
 
 SampleOutcome heifFailure(const heif_error& e)
 {
-    const std::string what = std::string("HEIF/AVIF ") + (e.message ? e.message : "error");
+    // libheif's messages may end in a line break: the reason is one line.
+    const std::string what = oneLine(std::string("HEIF/AVIF ") + (e.message ? e.message : "error"));
     if (e.subcode == heif_suberror_End_of_data)
         return failure(PictureError::Truncated, what + " (cut short)");
     if (e.subcode == heif_suberror_Security_limit_exceeded || e.code == heif_error_Memory_allocation_error)
@@ -74,7 +76,7 @@ HeifPicture::HeifPicture(const std::string& path, bool limited, std::vector<Byte
 {
     source_->patches = std::move(patches);
     if (!source_->file.isOpen()) {
-        failed_ = failure(PictureError::Unreadable, "cannot open the file");
+        failed_ = source_->file.refusal();
         return;
     }
     // libheif sets up its colour conversions and decoder plugins in

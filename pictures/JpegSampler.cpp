@@ -23,12 +23,6 @@
 namespace pw::picture {
 namespace {
 
-SampleOutcome openFailure(const PictureFile& file)
-{
-    (void)file;
-    return failure(PictureError::Unreadable, "cannot open the file");
-}
-
 // The five samples and, with a display size, the preview, whose rows are
 // read at full size in the same pass (only the rows it shows; the rest are
 // skipped as for the samples).
@@ -165,7 +159,7 @@ SampleOutcome sampleJpeg(const std::string& path, Rgb background)
 {
     PictureFile file(path);
     if (!file.isOpen())
-        return openFailure(file);
+        return file.refusal();
     auto decoder = std::make_unique<Decoder>(file.fd());
     return runSampler(*decoder, background, QSize(), nullptr);
 }
@@ -174,7 +168,7 @@ QImage previewJpeg(const std::string& path, QSize display, Rgb background, Sampl
 {
     PictureFile file(path);
     QImage preview;
-    SampleOutcome read = openFailure(file);
+    SampleOutcome read = file.refusal();
     if (file.isOpen()) {
         auto decoder = std::make_unique<Decoder>(file.fd());
         read = runSampler(*decoder, background, display, &preview);
@@ -190,7 +184,7 @@ std::optional<SampleOutcome> jpegVerdict(const std::string& path)
 {
     PictureFile file(path);
     if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
+        return file.refusal();
     auto decoder = std::make_unique<Decoder>(file.fd());
     SampleOutcome verdict = runVerdict(*decoder);
     if (verdict.ok())

@@ -1,16 +1,17 @@
 #include "PicturePreview.h"
 
 #include "HeifDecoder.h"
+#include "IconSampler.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
 #include "PictureSignature.h"
 #include "PngSampler.h"
+#include "PreviewGrid.h"
+#include "ReadingGuard.h"
 #include "TiffSampler.h"
 #include "WebpSampler.h"
-#include "PreviewGrid.h"
 
 namespace pw {
-
 namespace {
 
 // HEIC, HEIF and AVIF: the file's own thumbnail when it has one at least as
@@ -44,9 +45,7 @@ QImage previewHeif(const std::string& path, QSize size, std::optional<SampleOutc
     return grid.take();
 }
 
-}  // namespace
-
-QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
+QImage readPreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
 {
     // A pipe or a device named like a picture would block the reader.
     if (size.isEmpty() || !checkPictureFile(path).ok())
@@ -83,7 +82,28 @@ QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOu
     if (kind == "jpeg")
         return handOver(picture::previewJpeg(path, size, kWindowBackground, &samples));
     // Icons are small, and Qt reads them; so it does any other kind it knows.
+    // An icon is shown only once it gives a warrior: Qt's reader is never
+    // handed an icon whose image does not decode (libpng would print).
+    if ((kind == "ico" || kind == "cur") && !picture::sampleIcon(path, kWindowBackground).ok())
+        return QImage();
     return picture::previewWithQt(path, size, kWindowBackground);
+}
+
+}  // namespace
+
+QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample)
+{
+    QImage preview;
+    const SampleOutcome read = picture::guardedReading([&] {
+        preview = readPreview(path, size, sample);
+        return SampleOutcome{};
+    });
+    if (read.ok())
+        return preview;
+    // A reading that threw shows no preview and hands over its refusal.
+    if (sample)
+        *sample = read;
+    return QImage();
 }
 
 }  // namespace pw

@@ -2,6 +2,7 @@
 // The format readers behind samplePicture, and the few checks that the full
 // decode shares with them so that both always reach the same verdict.
 
+#include "PictureFile.h"
 #include "PictureSample.h"
 
 #include <QImage>
@@ -12,7 +13,7 @@
 #include <optional>
 #include <string>
 
-class QFile;
+class QIODevice;
 
 namespace pw::picture {
 
@@ -20,35 +21,13 @@ namespace pw::picture {
 constexpr std::int64_t kJpegMemoryLimit = std::int64_t(1) << 30;    // libjpeg's own buffers, bytes
 constexpr std::int64_t kMaxGifDecodePixels = 400'000'000;          // LZW output decoded for one frame
 
-// The file opened by the bytes of its name, for Qt's readers: a QString file
-// name cannot hold a name that is not valid UTF-8, and such files must open
-// too. Not open when the file cannot be opened or is not a regular file.
-std::unique_ptr<QFile> openForQt(const std::string& path);
+// The file for Qt's readers (see PictureDevice): not open when it is
+// refused.
+std::unique_ptr<QIODevice> openForQt(const std::string& path);
 
 // The picture kind as Qt's reader decides it from the content ("bmp", "jpeg",
 // "gif", "ico", "cur", ... or "" when no reader accepts the file).
 std::string detectFormat(const std::string& path);
-
-// A read-only regular file, opened without ever blocking on a pipe.
-class PictureFile {
-public:
-    explicit PictureFile(const std::string& path);
-    ~PictureFile();
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    std::int64_t size() const { return size_; }
-    // Reads exactly n bytes at offset; false when the file is shorter.
-    bool readAt(std::int64_t offset, void* buffer, std::size_t n) const;
-    std::int64_t bytesRead() const { return bytesRead_; }
-
-private:
-    int fd_ = -1;
-    std::int64_t size_ = 0;
-    mutable std::int64_t bytesRead_ = 0;
-};
 
 SampleOutcome failure(PictureError error, std::string reason);
 

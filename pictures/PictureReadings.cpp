@@ -63,10 +63,12 @@ std::shared_ptr<const PictureReading> PictureReadings::readFile(const std::strin
     std::optional<SampleOutcome> sample;
     reading->preview = decodePreview(path, previewSize, &sample);
     // The readers that meet the warrior's samples on their way through the
-    // file hand them over; the others read them now.
-    if (sample && sample->ok()) {
+    // file hand them over (or why the file cannot be read); the others read
+    // them now.
+    if (sample) {
         reading->warrior.picture = std::move(*sample);
-        reading->warrior.derivation = deriveFromColours(reading->warrior.picture.sample.colours);
+        if (reading->warrior.ok())
+            reading->warrior.derivation = deriveFromColours(reading->warrior.picture.sample.colours);
     } else {
         reading->warrior = DeriveWarrior(path, kWindowBackground);
     }

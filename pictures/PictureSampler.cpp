@@ -2,17 +2,17 @@
 
 #include "PictureReaders.h"
 #include "PictureSignature.h"
+#include "ReadingGuard.h"
 #include "HeifSampler.h"
+#include "IconSampler.h"
 #include "PngSampler.h"
 #include "TiffSampler.h"
 #include "WebpSampler.h"
 
 namespace pw {
+namespace {
 
-// Reads the five pixels the warrior needs, as cheaply as each format allows.
-// Whatever the reader, the answer is the one a full decode by Qt gives
-// (see samplePictureFullDecode): the same size, colours and failures.
-SampleOutcome samplePicture(const std::string& path, Rgb background)
+SampleOutcome readSamples(const std::string& path, Rgb background)
 {
     SampleOutcome out = checkPictureFile(path);
     if (!out.ok())
@@ -36,8 +36,19 @@ SampleOutcome samplePicture(const std::string& path, Rgb background)
     if (format == "gif")
         return picture::sampleGif(path, background);
     if (format == "ico" || format == "cur")
-        return picture::sampleWithQt(path, background);  // icons are small
+        return picture::sampleIcon(path, background);
     return picture::refused(path);
+}
+
+}  // namespace
+
+// Reads the five pixels the warrior needs, as cheaply as each format allows.
+// Whatever the reader, the answer is the one a full decode by Qt gives
+// (see samplePictureFullDecode): the same size, colours and failures. The
+// game, the terminal tool and the league all read pictures through here.
+SampleOutcome samplePicture(const std::string& path, Rgb background)
+{
+    return picture::guardedReading([&] { return readSamples(path, background); });
 }
 
 }  // namespace pw

@@ -15,8 +15,8 @@ SampleOutcome samplePicture(const std::string& path, Rgb background);
 // allocation limit: the reference the fast readers must always agree with.
 SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background);
 
-// Checks a path before any reader opens it, so a folder, a pipe or a device
-// named like a picture never blocks or misleads a decoder.
+// Opens the file as every reader opens it (see PictureFile) and tells why it
+// cannot be read: missing, a folder, a pipe or a device, unreadable, empty.
 SampleOutcome checkPictureFile(const std::string& path);
 
 }  // namespace pw

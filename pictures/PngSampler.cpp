@@ -30,8 +30,11 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::int64_t kMaxPngPixels = 400'000'000;
 
+// The PNG's bytes: a whole file, or the stretch of one that holds it (an
+// icon's image), read in large pieces.
 struct Input {
     const PictureFile* file = nullptr;
+    std::int64_t end = 0;     // past the PNG's last byte
     std::int64_t offset = 0;
     std::vector<unsigned char> buffer = std::vector<unsigned char>(kBufferSize);
     std::int64_t bufferStart = 0;
@@ -47,7 +50,12 @@ struct Decoder {
     Input input;
     std::string message;
 
-    explicit Decoder(const PictureFile& file) { input.file = &file; }
+    Decoder(const PictureFile& file, std::int64_t start, std::int64_t end)
+    {
+        input.file = &file;
+        input.offset = input.bufferStart = start;
+        input.end = end;
+    }
     ~Decoder()
     {
         if (png)
@@ -74,16 +82,16 @@ void readPng(png_structp png, png_bytep data, png_size_t length)
 {
     auto* d = static_cast<Decoder*>(png_get_io_ptr(png));
     Input& in = d->input;
-    if (in.readingEnd && length == 4 && in.file->size() - in.offset < 4) {
+    if (in.readingEnd && length == 4 && in.end - in.offset < 4) {
         static const unsigned char endCrc[4] = {0xae, 0x42, 0x60, 0x82};
         std::memcpy(data, endCrc, 4);
-        in.offset = in.file->size();
+        in.offset = in.end;
         return;
     }
     while (length > 0) {
         const std::int64_t inBuffer = in.offset - in.bufferStart;
         if (inBuffer < 0 || inBuffer >= std::int64_t(in.bufferSize)) {
-            const std::int64_t left = in.file->size() - in.offset;
+            const std::int64_t left = in.end - in.offset;
             const std::size_t n = std::size_t(std::clamp<std::int64_t>(left, 0, std::int64_t(in.buffer.size())));
             if (n == 0 || !in.file->readAt(in.offset, in.buffer.data(), n)) {
                 in.ranOut = true;
@@ -309,15 +317,15 @@ bool start(Decoder& d)
 // A chunk before the end chunk that claims more bytes than the file has
 // left: the file is cut short, which decoding would find only after
 // allocating the claimed length.
-std::optional<SampleOutcome> overlongChunk(const PictureFile& file)
+std::optional<SampleOutcome> overlongChunk(const PictureFile& file, std::int64_t start, std::int64_t end)
 {
-    std::int64_t at = 8;
+    std::int64_t at = start + 8;
     unsigned char head[8];
-    while (at + 8 <= file.size() && file.readAt(at, head, 8)) {
+    while (at + 8 <= end && file.readAt(at, head, 8)) {
         const std::int64_t length = std::int64_t(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
         if (std::memcmp(head + 4, "IEND", 4) == 0)
             break;
-        if (at + 12 + length > file.size())
+        if (at + 12 + length > end)
             return failure(PictureError::Truncated, "PNG cut short: a chunk runs past the end of the file");
         at += 12 + length;
     }
@@ -415,7 +423,7 @@ QImage previewPng(const std::string& path, QSize display, Rgb background, Sample
     PictureFile file(path);
     if (!file.isOpen() || display.isEmpty())
         return QImage();
-    auto decoder = std::make_unique<Decoder>(file);
+    auto decoder = std::make_unique<Decoder>(file, 0, file.size());
     std::optional<PreviewGrid> grid;
     SampleOutcome out = run(*decoder, background, &grid, display);
     if (!out.ok())
@@ -431,8 +439,13 @@ SampleOutcome samplePng(const std::string& path, Rgb background)
 {
     PictureFile file(path);
     if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
-    auto decoder = std::make_unique<Decoder>(file);
+        return file.refusal();
+    return samplePngAt(file, 0, file.size(), background);
+}
+
+SampleOutcome samplePngAt(const PictureFile& file, std::int64_t start, std::int64_t length, Rgb background)
+{
+    auto decoder = std::make_unique<Decoder>(file, start, start + length);
     return run(*decoder, background);
 }
 
@@ -440,12 +453,17 @@ std::optional<SampleOutcome> pngVerdict(const std::string& path)
 {
     PictureFile file(path);
     if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
-    auto decoder = std::make_unique<Decoder>(file);
+        return file.refusal();
+    return pngVerdictAt(file, 0, file.size());
+}
+
+std::optional<SampleOutcome> pngVerdictAt(const PictureFile& file, std::int64_t start, std::int64_t length)
+{
+    auto decoder = std::make_unique<Decoder>(file, start, start + length);
     bool headerRead = false;
     if (auto refusal = headerRefusal(*decoder, headerRead))
         return refusal;
-    return headerRead ? overlongChunk(file) : std::nullopt;
+    return headerRead ? overlongChunk(file, start, start + length) : std::nullopt;
 }
 
 }  // namespace pw::picture

@@ -12,6 +12,8 @@
 
 namespace pw::picture {
 
+class PictureFile;
+
 // Decoded pixel rows a PNG may hold (its rows as stored, before any
 // unpacking): far above any real photo, and about three seconds of
 // decompressing at most.
@@ -35,5 +37,10 @@ QImage previewPng(const std::string& path, QSize size, Rgb background, SampleOut
 // than the file holds (Qt would allocate them all before failing).
 // nullopt = fine.
 std::optional<SampleOutcome> pngVerdict(const std::string& path);
+
+// samplePng and pngVerdict for a PNG stored inside another file (an icon's
+// image): the `length` bytes from `start`, which must lie in the file.
+SampleOutcome samplePngAt(const PictureFile& file, std::int64_t start, std::int64_t length, Rgb background);
+std::optional<SampleOutcome> pngVerdictAt(const PictureFile& file, std::int64_t start, std::int64_t length);
 
 }  // namespace pw::picture

@@ -3,11 +3,13 @@
 #include "PictureReaders.h"
 #include "PictureSignature.h"
 #include "HeifSampler.h"
+#include "IconSampler.h"
 #include "PngSampler.h"
+#include "ReadingGuard.h"
 #include "TiffSampler.h"
 #include "WebpSampler.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QImage>
 #include <QImageReader>
 
@@ -41,6 +43,8 @@ SampleOutcome sampleWithQt(const std::string& path, Rgb background)
 
 }  // namespace picture
 
+namespace {
+
 // The reference every fast reader is held to: Qt's own reader decodes the
 // whole picture with no allocation limit, the result is converted to ARGB32
 // and the five pixels are laid over the background colour.
@@ -49,7 +53,7 @@ SampleOutcome sampleWithQt(const std::string& path, Rgb background)
 // (rows missing from a truncated BMP, JPEG or GIF, which Qt fills with
 // leftover memory, grey or the background), the game reports the file as
 // truncated instead; those verdicts are shared with the fast readers.
-SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
+SampleOutcome decodeWhole(const std::string& path, Rgb background)
 {
     SampleOutcome out = checkPictureFile(path);
     if (!out.ok())
@@ -78,8 +82,17 @@ SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
         SampleOutcome gif = picture::sampleGif(path, background);
         if (!gif.ok())
             return gif;
+    } else if (auto verdict = picture::iconVerdict(path)) {
+        return *verdict;
     }
     return picture::sampleWithQt(path, background);
+}
+
+}  // namespace
+
+SampleOutcome samplePictureFullDecode(const std::string& path, Rgb background)
+{
+    return picture::guardedReading([&] { return decodeWhole(path, background); });
 }
 
 }  // namespace pw

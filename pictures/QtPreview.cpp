@@ -5,7 +5,7 @@
 #include "PreviewGrid.h"
 #include "WholeDecodeLimits.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QImageReader>
 #include <QString>
 
@@ -23,7 +23,8 @@ constexpr int kPreviewAllocationLimitMb = int(kMaxWholeDecodePixels * 4 / (1024 
 
 QImage previewWithQt(const std::string& path, QSize display, Rgb background)
 {
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
+    const auto file = openForQt(path);
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(kPreviewAllocationLimitMb);
     const QImage image = reader.read();

@@ -1,12 +1,16 @@
 #include "TiffSampler.h"
 
+#include "LibraryMessages.h"
 #include "PictureReaders.h"
 #include "WholeDecodeLimits.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <tiffio.h>
 
@@ -16,8 +20,8 @@
 namespace pw::picture {
 namespace {
 
-// libtiff reads through the game's own file, which never blocks, and keeps
-// its complaints about damaged files to itself.
+// libtiff reads through the game's own file, which never blocks; its
+// complaints about damaged files go into the reason, never to a terminal.
 struct Source {
     const PictureFile* file;
     std::int64_t position = 0;
@@ -47,17 +51,25 @@ int sourceClose(thandle_t) { return 0; }
 toff_t sourceSize(thandle_t h) { return toff_t(static_cast<Source*>(h)->file->size()); }
 int noMap(thandle_t, void**, toff_t*) { return 0; }
 void noUnmap(thandle_t, void*, toff_t) {}
-int quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// libtiff's name for the file in its messages, which the reasons leave out:
+// the game names the file itself.
+constexpr const char* kName = "picture";
 
-// An open first page, read through the game's own file.
+// Only the first error is kept, for the reason; warnings are dropped.
+int keepFirstError(TIFF*, void* user, const char*, const char* format, va_list args);
+int dropWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// An open first page, read through the game's own file. libtiff never
+// allocates more at once than the largest piece the game reads.
 class OpenTiff {
 public:
     explicit OpenTiff(const PictureFile& file) : source_{&file}
     {
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-        TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
-        tiff_ = TIFFClientOpenExt("picture", "r", &source_, sourceRead, sourceWrite, sourceSeek, sourceClose, sourceSize,
+        TIFFOpenOptionsSetErrorHandlerExtR(options, keepFirstError, this);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxTiffPieceBytes + kLibtiffSlack));
+        tiff_ = TIFFClientOpenExt(kName, "r", &source_, sourceRead, sourceWrite, sourceSeek, sourceClose, sourceSize,
                                   noMap, noUnmap, options);
         TIFFOpenOptionsFree(options);
     }
@@ -70,10 +82,36 @@ public:
     OpenTiff& operator=(const OpenTiff&) = delete;
     TIFF* get() const { return tiff_; }
 
+    // The failure `what`, with libtiff's first complaint when it made one.
+    SampleOutcome failed(PictureError error, const std::string& what) const
+    {
+        return failure(error, firstError_.empty() ? what : what + " (" + firstError_ + ")");
+    }
+
 private:
+    friend int keepFirstError(TIFF*, void*, const char*, const char*, va_list);
+    // Room for libtiff's own bookkeeping beside the largest piece.
+    static constexpr std::int64_t kLibtiffSlack = std::int64_t(1) << 20;
+
     Source source_;
     TIFF* tiff_ = nullptr;
+    std::string firstError_;
 };
+
+int keepFirstError(TIFF*, void* user, const char*, const char* format, va_list args)
+{
+    auto* open = static_cast<OpenTiff*>(user);
+    if (open->firstError_.empty()) {
+        char text[512] = {};
+        std::vsnprintf(text, sizeof text, format, args);
+        std::string message = text;
+        const std::string named = std::string(kName) + ": ";
+        if (message.rfind(named, 0) == 0)
+            message.erase(0, named.size());
+        open->firstError_ = oneLine(message);
+    }
+    return 1;
+}
 
 template <class T>
 T field(TIFF* tiff, ttag_t tag, T otherwise)
@@ -113,22 +151,89 @@ std::uint32_t unpremultipliedAsQt(std::uint32_t argb, int x, int width)
     return row.convertToFormat(QImage::Format_ARGB32).pixel(x, 0);
 }
 
+// The first page's stated sizes against the game's limits, before anything
+// is decoded or allocated: the page's pixels, and the largest piece read at
+// once (a strip or tile as stored, the planes of it that are read together,
+// and the same piece turned into colour).
+std::optional<SampleOutcome> pageTooLarge(TIFF* tiff)
+{
+    std::uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
+        return std::nullopt;
+    if (std::int64_t(width) * std::int64_t(height) > kMaxWholeDecodePixels)
+        return failure(PictureError::TooLarge, "TIFF page of more than 200 million pixels");
+    const bool tiled = TIFFIsTiled(tiff);
+    const double pieceWidth = tiled ? field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0) : width;
+    const double pieceHeight = tiled ? field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0)
+                                     : std::min(field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
+    const double samples = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    const double bits = field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    const bool separate = field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
+    // Planes apart are read up to four at a time (colour and alpha).
+    const double storedBytes = pieceWidth * pieceHeight * std::ceil(bits * (separate ? std::min(samples, 4.0) : samples) / 8);
+    const double colourBytes = pieceWidth * pieceHeight * 4;
+    if (storedBytes > double(kMaxTiffPieceBytes) || colourBytes > double(kMaxTiffPieceBytes))
+        return failure(PictureError::TooLarge, "TIFF strip or tile of more than "
+                                                   + std::to_string(kMaxTiffPieceBytes >> 20) + " MB");
+    return std::nullopt;
+}
+
+// The planes of a page stored plane by plane that libtiff's colour
+// conversion reads, as it decides them: the colour planes and the alpha
+// plane when it takes one; the others Qt never reads, and their damage does
+// not matter.
+std::vector<bool> planesRead(TIFF* tiff, std::uint16_t samples)
+{
+    std::vector<bool> read(samples, false);
+    TIFFRGBAImage image{};
+    char message[1024] = {};
+    if (!TIFFRGBAImageBegin(&image, tiff, 0, message))
+        return std::vector<bool>(samples, true);
+    const std::uint16_t photometric = image.photometric;
+    const int colours = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK
+                                || photometric == PHOTOMETRIC_PALETTE
+                            ? 1
+                            : 3;
+    for (int p = 0; p < colours && p < samples; ++p)
+        read[std::size_t(p)] = true;
+    if (image.alpha && colours < samples)
+        read[std::size_t(colours)] = true;
+    TIFFRGBAImageEnd(&image);
+    return read;
+}
+
 // Qt has libtiff convert such a page whole without stopping at damage, and
 // shows what it could not decode as black or leftovers: the game refuses a
-// page with any piece that does not decode, in the full decode too.
-std::optional<SampleOutcome> damagedPiece(TIFF* tiff)
+// page with any piece Qt reads that does not decode, in the full decode too.
+// The pieces are decoded on a handle of their own: decoding some of them
+// changes what libtiff's colour conversion gives afterwards on the same
+// handle (old-style JPEG keeps state between them).
+std::optional<SampleOutcome> damagedPiece(const PictureFile& file)
 {
+    OpenTiff open(file);
+    TIFF* tiff = open.get();
+    if (!tiff)
+        return open.failed(PictureError::Corrupt, "TIFF whose first page cannot be read");
     const bool tiled = TIFFIsTiled(tiff);
     const std::uint32_t pieces = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     const tmsize_t pieceBytes = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
     if (pieceBytes <= 0)
-        return failure(PictureError::Corrupt, "TIFF data that cannot be decoded");
-    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(pieceBytes));
+        return open.failed(PictureError::Corrupt, "TIFF data that cannot be decoded");
+    const auto samples = field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    const bool separate = field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE;
+    const std::vector<bool> read = separate ? planesRead(tiff, samples) : std::vector<bool>{true};
+    const std::uint32_t perPlane = separate ? pieces / std::max<std::uint32_t>(samples, 1) : pieces;
+    // Filled only as far as the data decodes, so a hostile page costs
+    // what its data holds, not what its header claims.
+    const std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[std::size_t(pieceBytes)]);
     for (std::uint32_t piece = 0; piece < pieces; ++piece) {
-        const tmsize_t got = tiled ? TIFFReadEncodedTile(tiff, piece, scratch.data(), pieceBytes)
-                                   : TIFFReadEncodedStrip(tiff, piece, scratch.data(), pieceBytes);
+        const std::size_t plane = perPlane ? piece / perPlane : 0;
+        if (plane < read.size() && !read[plane])
+            continue;
+        const tmsize_t got = tiled ? TIFFReadEncodedTile(tiff, piece, scratch.get(), pieceBytes)
+                                   : TIFFReadEncodedStrip(tiff, piece, scratch.get(), pieceBytes);
         if (got < 0)
-            return failure(PictureError::Corrupt, "TIFF data that cannot be decoded");
+            return open.failed(PictureError::Corrupt, "TIFF data that cannot be decoded");
     }
     return std::nullopt;
 }
@@ -139,10 +244,8 @@ std::optional<SampleOutcome> tiffSizeVerdict(const std::string& path)
 {
     PictureFile file(path);
     OpenTiff tiff(file);
-    std::uint32_t width = 0, height = 0;
-    if (file.isOpen() && tiff.get() && TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width)
-        && TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) && std::int64_t(width) * height > kMaxWholeDecodePixels)
-        return failure(PictureError::TooLarge, "TIFF page of more than 200 million pixels");
+    if (file.isOpen() && tiff.get())
+        return pageTooLarge(tiff.get());
     return std::nullopt;
 }
 
@@ -158,27 +261,30 @@ SampleOutcome sampleTiff(const std::string& path, Rgb background)
 {
     PictureFile file(path);
     if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
+        return file.refusal();
     OpenTiff open(file);
     TIFF* tiff = open.get();
+    // Qt reads through the same libtiff, which cannot open this either.
+    if (!tiff)
+        return open.failed(PictureError::Corrupt, "TIFF whose first page cannot be read");
+    if (auto tooLarge = pageTooLarge(tiff))
+        return *tooLarge;
     std::uint32_t width = 0, height = 0;
-    if (tiff && TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
-        && std::int64_t(width) * std::int64_t(height) > kMaxWholeDecodePixels)
-        return failure(PictureError::TooLarge, "TIFF page of more than 200 million pixels");
     char message[1024] = {};
-    if (!tiff || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
         || width == 0 || height == 0 || field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC, 0xFFFF) == 0xFFFF)
-        return sampleWithQt(path, background);  // Qt's verdict on what libtiff cannot open
+        return sampleWithQt(path, background);  // Qt's verdict on what libtiff reads without a size or colours
     const bool throughRgba = qtReadsThroughRgba(tiff);
-    if (throughRgba)
-        if (auto damage = damagedPiece(tiff))
+    if (throughRgba) {
+        if (!TIFFRGBAImageOK(tiff, message))
+            return failure(PictureError::Corrupt, std::string("TIFF colour layout that cannot be shown: ") + message);
+        if (auto damage = damagedPiece(file))
             return *damage;
+    }
     // Pages turned by an orientation tag, and the kinds Qt reads row by row,
     // are left to Qt's reader.
     if (!throughRgba || field<std::uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != ORIENTATION_TOPLEFT)
         return sampleWithQt(path, background);
-    if (!TIFFRGBAImageOK(tiff, message))
-        return failure(PictureError::Corrupt, std::string("TIFF colour layout that cannot be shown: ") + message);
     const std::int64_t pictureBytes = std::int64_t(width) * height * 4;
     if (TIFFIsTiled(tiff) && std::int64_t(TIFFTileSize64(tiff)) > pictureBytes)
         return failure(PictureError::Corrupt, "TIFF page smaller than one of its tiles");
@@ -214,7 +320,7 @@ SampleOutcome sampleTiff(const std::string& path, Rgb background)
         const bool read = tiled ? TIFFReadRGBATileExt(tiff, left, top, raster.data(), 1)
                                 : TIFFReadRGBAStripExt(tiff, top, raster.data(), 1);
         if (!read)
-            return failure(PictureError::Corrupt, "TIFF data that cannot be decoded");
+            return open.failed(PictureError::Corrupt, "TIFF data that cannot be decoded");
         // The piece comes bottom row first: a whole tile, or the rows a strip has.
         const std::uint32_t rows = tiled ? pieceHeight : std::min(pieceHeight, height - top);
         for (std::size_t j = i; j < 5; ++j) {

@@ -3,10 +3,17 @@
 
 #include "PictureSample.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace pw::picture {
+
+// The largest strip or tile read at once, as stored and as colour (4 bytes a
+// pixel): libtiff decodes a piece whole, so a header claiming huge pieces
+// is refused before anything is allocated. A page in a single strip fits up
+// to about 64 million pixels; real files keep their pieces far smaller.
+constexpr std::int64_t kMaxTiffPieceBytes = std::int64_t(256) << 20;
 
 // libtiff reads the first page's header and its stated size is checked
 // against the limits. Pages that Qt turns into 8-bit colour through libtiff
@@ -25,7 +32,7 @@ SampleOutcome sampleTiff(const std::string& path, Rgb background);
 // colours libtiff cannot make) in both. nullopt = fine.
 std::optional<SampleOutcome> tiffVerdict(const std::string& path);
 
-// Only the size limit, from the header: for previews.
+// Only the size limits, from the header: for previews.
 std::optional<SampleOutcome> tiffSizeVerdict(const std::string& path);
 
 }  // namespace pw::picture

@@ -64,7 +64,7 @@ std::optional<SampleOutcome> parse(const std::string& path, Parsed& p, bool& ref
     refusal = false;
     PictureFile file(path);
     if (!file.isOpen())
-        return failure(PictureError::Unreadable, "cannot open the file");
+        return file.refusal();
     refusal = true;
     if (file.size() > kMaxWholeDecodeFileBytes)
         return failure(PictureError::TooLarge, "WebP file of more than 1 GiB");

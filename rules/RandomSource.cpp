@@ -1,6 +1,7 @@
 #include "RandomSource.h"
 
 #include <chrono>
+#include <random>
 
 namespace pw {
 

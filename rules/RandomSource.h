@@ -2,8 +2,9 @@
 // The battle's dice. Every draw of a match comes from one source, in the order
 // the rules make them; tests put a seeded or scripted source in its place.
 
+#include "MersenneTwister64.h"
+
 #include <cstdint>
-#include <random>
 
 namespace pw {
 
@@ -14,8 +15,8 @@ public:
     virtual int draw(int n) = 0;
 };
 
-// A 64-bit Mersenne Twister; r uses 53 random bits, so r < 1 always and
-// draw(n) can never reach n.
+// A 64-bit Mersenne Twister (the numbers of std::mt19937_64, cheaper to
+// seed); r uses 53 random bits, so r < 1 always and draw(n) can never reach n.
 class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed);
@@ -25,7 +26,7 @@ public:
 
 private:
     std::uint64_t seed_;
-    std::mt19937_64 engine_;
+    MersenneTwister64 engine_;
 };
 
 // A seed from the clock (mixed with the system's entropy source).

@@ -9,7 +9,7 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev
   libpulse-dev libcanberra-dev libcanberra-pulse sound-theme-freedesktop
   pulseaudio pulseaudio-utils libasound2-plugins
-  libjpeg62-turbo-dev libgif-dev libpng-dev libwebp-dev libheif-dev libtiff-dev qt6-image-formats-plugins
+  libjpeg62-turbo-dev libgif-dev libpng-dev libwebp-dev libheif-dev libdav1d-dev libtiff-dev qt6-image-formats-plugins
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils xclip imagemagick openbox wmctrl

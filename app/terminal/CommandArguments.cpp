@@ -22,9 +22,9 @@ CommandArguments::CommandArguments(const std::vector<std::string>& words, const 
             return;
         }
         if (equals != std::string::npos) {
-            values_[name] = w.substr(equals + 1);
+            values_[name].push_back(w.substr(equals + 1));
         } else if (i + 1 < words.size()) {
-            values_[name] = words[++i];
+            values_[name].push_back(words[++i]);
         } else {
             error_ = name + " needs a value";
             return;
@@ -37,7 +37,13 @@ std::optional<std::string> CommandArguments::value(const std::string& option) co
     const auto it = values_.find(option);
     if (it == values_.end())
         return std::nullopt;
-    return it->second;
+    return it->second.back();
+}
+
+std::vector<std::string> CommandArguments::values(const std::string& option) const
+{
+    const auto it = values_.find(option);
+    return it == values_.end() ? std::vector<std::string>() : it->second;
 }
 
 }  // namespace pw

@@ -22,10 +22,12 @@ public:
     const std::vector<std::string>& operands() const { return operands_; }
     // The option's value; the last one given counts.
     std::optional<std::string> value(const std::string& option) const;
+    // Every value given to the option, in order (for options that may repeat).
+    std::vector<std::string> values(const std::string& option) const;
 
 private:
     std::vector<std::string> operands_;
-    std::map<std::string, std::string> values_;
+    std::map<std::string, std::vector<std::string>> values_;
     std::string error_;
 };
 

@@ -3,6 +3,8 @@
 #include "DeriveWarrior.h"
 #include "HeadlessMatch.h"
 #include "ParallelRun.h"
+#include "SwissSystem.h"
+#include "WarriorLines.h"
 
 #include <algorithm>
 #include <optional>
@@ -38,12 +40,28 @@ std::uint64_t seedFromHashes(std::uint64_t leagueSeed, std::uint64_t first, std:
     return splitMix(z ^ round);
 }
 
+MatchResult playOne(HeadlessMatch& engine, const LeaguePicture& player1, const LeaguePicture& player2,
+                    std::uint64_t seed, const DiceFactory& dice)
+{
+    if (dice) {
+        const auto source = dice(seed);
+        return engine.play(player1.warrior, player2.warrior, *source);
+    }
+    SeededRandom source(seed);
+    return engine.play(player1.warrior, player2.warrior, source);
+}
+
 }  // namespace
 
 std::uint64_t matchSeed(std::uint64_t leagueSeed, std::string_view player1, std::string_view player2,
                         std::uint32_t round)
 {
     return seedFromHashes(leagueSeed, pathHash(player1), pathHash(player2), round);
+}
+
+std::uint64_t swissDraw(std::uint64_t leagueSeed, std::string_view path)
+{
+    return splitMix(splitMix(leagueSeed ^ 0x5157495353ULL) ^ pathHash(path));
 }
 
 std::vector<LeaguePicture> readLeaguePictures(const std::vector<std::string>& files, int workers,
@@ -102,14 +120,7 @@ std::vector<LeagueRecord> playLeague(const std::vector<LeaguePicture>& pictures,
                     continue;
                 for (std::uint32_t round = 0; round < rounds; ++round) {
                     const std::uint64_t seed = seedFromHashes(leagueSeed, hashes[first], hashes[second], round);
-                    MatchResult result;
-                    if (dice) {
-                        const auto source = dice(seed);
-                        result = engine.play(pictures[first].warrior, pictures[second].warrior, *source);
-                    } else {
-                        SeededRandom source(seed);
-                        result = engine.play(pictures[first].warrior, pictures[second].warrior, source);
-                    }
+                    const MatchResult result = playOne(engine, pictures[first], pictures[second], seed, dice);
                     LeagueRecord& winner = records[result.winner == 0 ? first : second];
                     ++winner.wins;
                     winner.knockOuts += result.knockOut ? 1 : 0;
@@ -135,24 +146,101 @@ std::vector<LeagueRecord> playLeague(const std::vector<LeaguePicture>& pictures,
     return total;
 }
 
+SwissResults playSwiss(const std::vector<LeaguePicture>& pictures, std::uint32_t rounds, std::uint64_t leagueSeed,
+                       int workers, const DiceFactory& dice, LeagueProgress* progress,
+                       const std::function<void()>& onWait)
+{
+    const std::size_t n = pictures.size();
+    std::vector<std::uint64_t> hashes(n), draws(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        hashes[i] = pathHash(pictures[i].path);
+        draws[i] = swissDraw(leagueSeed, pictures[i].path);
+    }
+    SwissSystem swiss(std::move(draws));
+    SwissResults out;
+    out.records.resize(n);
+    out.meetings.reserve(std::size_t(rounds) * (n / 2));
+    const int threads = workers < 1 ? 1 : workers;
+    std::vector<HeadlessMatch> engines(static_cast<std::size_t>(threads));
+    if (progress) {
+        progress->roundsTotal = rounds;
+        progress->matchesTotal = std::uint64_t(rounds) * (n / 2);
+    }
+    std::vector<MatchResult> results;
+    for (std::uint32_t round = 0; round < rounds; ++round) {
+        if (progress)
+            progress->round = round + 1;
+        const SwissRound pairing = swiss.pairRound();
+        results.assign(pairing.pairings.size(), MatchResult{});
+        runParallel(
+            pairing.pairings.size(), threads,
+            [&](std::size_t i, int worker) {
+                const SwissPairing& p = pairing.pairings[i];
+                const std::uint64_t seed = seedFromHashes(leagueSeed, hashes[p.player1], hashes[p.player2], round);
+                results[i] = playOne(engines[std::size_t(worker)], pictures[p.player1], pictures[p.player2], seed, dice);
+                if (progress)
+                    ++progress->matchesPlayed;
+            },
+            onWait);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const SwissPairing& p = pairing.pairings[i];
+            const bool firstWon = results[i].winner == 0;
+            swiss.recordResult(p, firstWon);
+            out.meetings.push_back({p.player1, p.player2, 1, firstWon ? 1u : 0u});
+            LeagueRecord& winner = out.records[firstWon ? p.player1 : p.player2];
+            ++winner.wins;
+            winner.knockOuts += results[i].knockOut ? 1 : 0;
+            ++out.records[p.player1].matches;
+            ++out.records[p.player2].matches;
+        }
+        swiss.finishRound(pairing);
+        if (pairing.bye)
+            ++out.records[*pairing.bye].byes;
+        out.matches += results.size();
+        out.repeats += pairing.repeats;
+    }
+    return out;
+}
+
 LeagueOutcome runLeague(const LeagueOptions& options, LeagueProgress* progress, const std::function<void()>& onWait)
 {
     LeagueOutcome outcome;
-    PictureSearch search = searchPictures(options.arguments);
-    outcome.skipped = std::move(search.skipped);
-    outcome.otherFiles = search.otherFiles;
-    if (progress)
-        progress->picturesTotal = search.files.size();
-    outcome.pictures = readLeaguePictures(search.files, options.workers, outcome.skipped, progress, onWait);
+    if (!options.warriorFiles.empty()) {
+        outcome.pictures = loadWarriorLines(options.warriorFiles, outcome.skipped);
+        if (progress) {
+            progress->picturesTotal = outcome.pictures.size();
+            progress->picturesRead = outcome.pictures.size();
+        }
+    } else {
+        PictureSearch search = searchPictures(options.arguments);
+        outcome.skipped = std::move(search.skipped);
+        outcome.otherFiles = search.otherFiles;
+        if (progress)
+            progress->picturesTotal = search.files.size();
+        outcome.pictures = readLeaguePictures(search.files, options.workers, outcome.skipped, progress, onWait);
+    }
     std::sort(outcome.skipped.begin(), outcome.skipped.end(),
               [](const SkippedEntry& a, const SkippedEntry& b) { return a.path < b.path; });
     const std::uint64_t n = outcome.pictures.size();
+    outcome.schedule = options.schedule;
+    if (outcome.schedule == LeagueSchedule::Automatic)
+        outcome.schedule = n <= kRoundRobinLimit ? LeagueSchedule::RoundRobin : LeagueSchedule::Swiss;
+    const bool swiss = outcome.schedule == LeagueSchedule::Swiss;
+    outcome.rounds = options.rounds.value_or(swiss ? defaultSwissRounds(n) : 1);
     if (n < 2)
         return outcome;
-    outcome.matches = n * (n - 1) * options.rounds;
+    if (swiss) {
+        SwissResults played =
+            playSwiss(outcome.pictures, outcome.rounds, options.seed, options.workers, options.dice, progress, onWait);
+        outcome.records = std::move(played.records);
+        outcome.meetings = std::move(played.meetings);
+        outcome.matches = played.matches;
+        return outcome;
+    }
+    outcome.matches = n * (n - 1) * outcome.rounds;
     if (progress)
         progress->matchesTotal = outcome.matches;
-    outcome.records = playLeague(outcome.pictures, options.rounds, options.seed, options.workers, options.dice,
+    outcome.records = playLeague(outcome.pictures, outcome.rounds, options.seed, options.workers, options.dice,
                                  progress, onWait);
     return outcome;
 }

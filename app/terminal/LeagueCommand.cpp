@@ -1,9 +1,10 @@
-// warrior league: every picture against every other, standings best first.
+// warrior league: which picture is the strongest warrior? Standings best first.
 #include "CommandArguments.h"
 #include "League.h"
 #include "ParallelRun.h"
 #include "ProgressLine.h"
 #include "StandingsReport.h"
+#include "TextWidth.h"
 #include "ToolCommands.h"
 
 #include <ostream>
@@ -13,25 +14,35 @@ namespace pw {
 namespace {
 
 constexpr std::uint64_t kMaxRounds = 1'000'000;
-constexpr std::uint64_t kMaxJobs = 1024;
 
 }  // namespace
 
 int runLeague(const std::vector<std::string>& words, const ToolContext& context, std::ostream& out,
               std::ostream& err)
 {
-    const CommandArguments args(words, {"--rounds", "--seed", "--jobs", "--format"});
+    const CommandArguments args(words, {"--rounds", "--seed", "--jobs", "--format", "--schedule", "--warriors"});
     if (!args.ok())
         return usage(err, args.error());
     LeagueOptions options;
     options.arguments = args.operands();
-    if (options.arguments.empty())
-        return usage(err, "league takes pictures or folders");
+    options.warriorFiles = args.values("--warriors");
+    if (options.arguments.empty() && options.warriorFiles.empty())
+        return usage(err, "league takes pictures or folders, or --warriors FILE");
+    if (!options.arguments.empty() && !options.warriorFiles.empty())
+        return usage(err, "league plays either pictures and folders or --warriors lines, not both");
     if (const auto text = args.value("--rounds")) {
         const auto rounds = parseWholeNumber(*text, 1, kMaxRounds);
         if (!rounds)
             return usage(err, "--rounds must be a whole number from 1 to 1000000, not '" + *text + "'");
         options.rounds = std::uint32_t(*rounds);
+    }
+    if (const auto text = args.value("--schedule")) {
+        if (*text == "round-robin")
+            options.schedule = LeagueSchedule::RoundRobin;
+        else if (*text == "swiss")
+            options.schedule = LeagueSchedule::Swiss;
+        else
+            return usage(err, "--schedule is round-robin or swiss, not '" + *text + "'");
     }
     std::uint64_t seed = 0;
     if (const auto text = args.value("--seed")) {
@@ -43,13 +54,10 @@ int runLeague(const std::vector<std::string>& words, const ToolContext& context,
         seed = clockSeed();
     }
     options.seed = seed;
-    options.workers = coreCount();
-    if (const auto text = args.value("--jobs")) {
-        const auto jobs = parseWholeNumber(*text, 1, kMaxJobs);
-        if (!jobs)
-            return usage(err, "--jobs must be a whole number from 1 to 1024, not '" + *text + "'");
-        options.workers = int(*jobs);
-    }
+    const auto workers = jobsOption(args.value("--jobs"));
+    if (!workers)
+        return usage(err, "--jobs must be a whole number from 1 to 1024, not '" + *args.value("--jobs") + "'");
+    options.workers = *workers;
     const std::string format = args.value("--format").value_or("table");
     if (format != "table" && format != "csv" && format != "json")
         return usage(err, "--format is table, csv or json, not '" + format + "'");
@@ -65,15 +73,16 @@ int runLeague(const std::vector<std::string>& words, const ToolContext& context,
     report.skipped = outcome.skipped;
     report.otherFiles = outcome.otherFiles;
     report.seed = seed;
-    report.rounds = options.rounds;
+    report.schedule = outcome.schedule;
+    report.rounds = outcome.rounds;
     report.matches = outcome.matches;
     if (outcome.pictures.size() < 2) {
         for (const SkippedEntry& e : outcome.skipped)
-            err << "warrior: skipped " << e.path << ": " << e.reason << "\n";
+            err << "warrior: skipped " << terminalText(e.path) << ": " << e.reason << "\n";
         err << "warrior: a league needs at least two pictures; found " << outcome.pictures.size() << "\n";
         return kExitBadPicture;
     }
-    report.standings = rankStandings(outcome.pictures, outcome.records, options.rounds);
+    report.standings = rankStandings(outcome);
     if (format == "csv")
         writeLeagueCsv(report, table, out, err);
     else if (format == "json")

@@ -33,8 +33,11 @@ std::string ProgressLine::text(Clock::time_point now)
     if (progress_.matchesTotal == 0)
         return pictures + secondsLeft(secondsBetween(start_, now), double(read), double(progress_.picturesTotal));
     const std::uint64_t played = progress_.matchesPlayed;
-    const std::string matches =
-        pictures + ", matches played " + std::to_string(played) + " of " + std::to_string(progress_.matchesTotal);
+    const std::string round = progress_.roundsTotal == 0 ? std::string()
+                              : ", round " + std::to_string(progress_.round) + " of "
+                                    + std::to_string(progress_.roundsTotal);
+    const std::string matches = pictures + round + ", matches played " + std::to_string(played) + " of "
+                                + std::to_string(progress_.matchesTotal);
     // The pace counts from the first time the matches were seen under way.
     if (playStart_ == Clock::time_point{}) {
         playStart_ = now;

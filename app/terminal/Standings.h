@@ -9,7 +9,7 @@
 namespace pw {
 
 struct Standing {
-    int rank = 0;  // equal wins share a rank ("1, 2, 2, 4")
+    int rank = 0;  // shared by equals ("1, 2, 2, 4")
     const LeaguePicture* picture = nullptr;
     LeagueRecord record;
     std::uint64_t losses = 0;
@@ -17,8 +17,14 @@ struct Standing {
     double rating = 0;
 };
 
-// Best first: most wins, then most knock-outs, then the path's bytes.
-std::vector<Standing> rankStandings(const std::vector<LeaguePicture>& pictures,
-                                    const std::vector<LeagueRecord>& records, std::uint32_t rounds);
+// The ratings fitted to the league's results, in the order of its pictures:
+// a round robin's by the wins alone, a Swiss system's by the matches played.
+std::vector<double> leagueRatings(const LeagueOutcome& outcome);
+
+// Best first. A round robin: most wins, then most knock-outs, then the
+// path's bytes; equal wins share a rank. A Swiss system: the highest score,
+// then the highest rating, knock-outs and the path; an equal score and an
+// equal rating (to the tenth shown) share a rank.
+std::vector<Standing> rankStandings(const LeagueOutcome& outcome);
 
 }  // namespace pw

@@ -36,16 +36,31 @@ std::string csvField(const std::string& text)
     return out + "\"";
 }
 
+// "round robin, 1 round" or "Swiss system, 19 rounds".
+std::string scheduleText(const LeagueReport& report)
+{
+    return std::string(report.schedule == LeagueSchedule::Swiss ? "Swiss system, " : "round robin, ")
+           + plural(report.rounds, "round", "rounds");
+}
+
 }  // namespace
+
+const char* scheduleName(LeagueSchedule schedule)
+{
+    return schedule == LeagueSchedule::Swiss ? "swiss" : "round-robin";
+}
 
 void writeLeagueTable(const LeagueReport& report, const WarriorTypeTable& table, std::ostream& out)
 {
-    out << "League of " << plural(report.standings.size(), "picture", "pictures") << ", "
-        << plural(report.rounds, "round", "rounds") << ": " << plural(report.matches, "match", "matches")
-        << ", seed " << report.seed << "\n\n";
+    out << "League of " << plural(report.standings.size(), "picture", "pictures") << ", " << scheduleText(report)
+        << ": " << plural(report.matches, "match", "matches") << ", seed " << report.seed << "\n\n";
 
-    const std::vector<std::string> heads = {"rank", "picture", "class", "level", "matches", "wins",
-                                            "losses", "knock-outs", "win rate", "rating"};
+    // A Swiss system ranks by score (wins and byes): it gets a column.
+    const bool swiss = report.schedule == LeagueSchedule::Swiss;
+    std::vector<std::string> heads = {"rank", "picture", "class", "level", "matches", "wins",
+                                      "losses", "knock-outs", "win rate", "rating"};
+    if (swiss)
+        heads.insert(heads.begin() + 4, "score");
     std::vector<std::vector<std::string>> rows;
     for (const Standing& s : report.standings) {
         const WarriorStatus& w = s.picture->warrior;
@@ -53,6 +68,8 @@ void writeLeagueTable(const LeagueReport& report, const WarriorTypeTable& table,
                         std::to_string(w.level), std::to_string(s.record.matches), std::to_string(s.record.wins),
                         std::to_string(s.losses), std::to_string(s.record.knockOuts),
                         fixed(100.0 * s.winRate, 1) + "%", fixed(s.rating, 1)});
+        if (swiss)
+            rows.back().insert(rows.back().begin() + 4, std::to_string(s.record.score()));
     }
     std::vector<int> widths;
     for (const std::string& h : heads)
@@ -91,14 +108,15 @@ void writeLeagueTable(const LeagueReport& report, const WarriorTypeTable& table,
 void writeLeagueCsv(const LeagueReport& report, const WarriorTypeTable& table, std::ostream& out,
                     std::ostream& err)
 {
-    out << "rank,picture,class,type,level,matches,wins,losses,knock_outs,win_rate,rating\n";
+    out << "rank,picture,class,type,level,matches,wins,losses,knock_outs,win_rate,rating,score,byes\n";
     for (const Standing& s : report.standings) {
         const WarriorStatus& w = s.picture->warrior;
         out << s.rank << "," << csvField(s.picture->path) << "," << table.className(w.type) << "," << w.type << ","
             << w.level << "," << s.record.matches << "," << s.record.wins << "," << s.losses << ","
-            << s.record.knockOuts << "," << fixed(s.winRate, 4) << "," << fixed(s.rating, 1) << "\n";
+            << s.record.knockOuts << "," << fixed(s.winRate, 4) << "," << fixed(s.rating, 1) << ","
+            << s.record.score() << "," << s.record.byes << "\n";
     }
-    err << "warrior: league seed " << report.seed << "\n";
+    err << "warrior: league seed " << report.seed << ", " << scheduleText(report) << "\n";
     for (const SkippedEntry& e : report.skipped)
         err << "warrior: skipped " << terminalText(e.path) << ": " << e.reason << "\n";
 }
@@ -109,6 +127,7 @@ void writeLeagueJson(const LeagueReport& report, const WarriorTypeTable& table, 
     json.beginObject();
     json.key("command").value("league");
     json.key("seed").value(report.seed);
+    json.key("schedule").value(scheduleName(report.schedule));
     json.key("rounds").value(std::uint64_t(report.rounds));
     json.key("pictures").value(std::uint64_t(report.standings.size()));
     json.key("matches").value(report.matches);
@@ -127,6 +146,8 @@ void writeLeagueJson(const LeagueReport& report, const WarriorTypeTable& table, 
         json.key("knock_outs").value(s.record.knockOuts);
         json.key("win_rate").value(s.winRate, 6);
         json.key("rating").value(s.rating, 1);
+        json.key("score").value(s.record.score());
+        json.key("byes").value(s.record.byes);
         json.endObject();
     }
     json.endArray();

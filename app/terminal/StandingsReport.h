@@ -18,9 +18,13 @@ struct LeagueReport {
     std::vector<SkippedEntry> skipped;
     std::size_t otherFiles = 0;
     std::uint64_t seed = 0;
+    LeagueSchedule schedule = LeagueSchedule::RoundRobin;
     std::uint32_t rounds = 1;
     std::uint64_t matches = 0;
 };
+
+// "round-robin" or "swiss", as --schedule names them.
+const char* scheduleName(LeagueSchedule schedule);
 
 // The heading, the table and the skipped entries, all on out.
 void writeLeagueTable(const LeagueReport& report, const WarriorTypeTable& table, std::ostream& out);

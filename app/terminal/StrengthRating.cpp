@@ -1,154 +1,140 @@
 #include "StrengthRating.h"
 
+#include "BradleyTerryFit.h"
+
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <map>
 
 namespace pw {
 
 namespace {
 
-double logistic(double x) { return 1.0 / (1.0 + std::exp(-x)); }
+// A round robin, by distinct win counts: group a holds count[a] pictures
+// with wins[a] wins each, and every two pictures met g times.
+class RoundRobinTable : public MeetingTable {
+public:
+    RoundRobinTable(const std::map<std::uint64_t, double>& groups, double g, double pictures) : g_(g)
+    {
+        for (const auto& [w, c] : groups) {
+            wins_.push_back(double(w));
+            count_.push_back(c);
+        }
+        games_ = g * (pictures - 1);
+    }
 
-// log(e^x + e^y) without overflow.
-double logSumExp(double x, double y) { return std::max(x, y) + std::log1p(std::exp(-std::abs(x - y))); }
+    std::size_t units() const override { return wins_.size(); }
+    double pictures(std::size_t u) const override { return count_[u]; }
+    double wins(std::size_t u) const override { return wins_[u]; }
+    double games(std::size_t) const override { return games_; }
 
-// The pictures that share a win count share a strength: the fit works on
-// the distinct counts, each with how many pictures have it.
-struct Groups {
-    std::vector<double> wins;   // W
-    std::vector<double> count;  // m
+    void expect(const std::vector<double>& s, std::vector<double>& expected,
+                std::vector<double>& curvature) const override
+    {
+        const std::size_t k = s.size();
+        expected.assign(k, 0.0);
+        curvature.assign(k, 0.0);
+        // Each pair of groups once: what a picture of a expects against all
+        // of b, and b against all of a.
+        for (std::size_t a = 0; a < k; ++a) {
+            const double sa = s[a], ma = count_[a];
+            double ea = 0, ca = 0;
+            for (std::size_t b = a + 1; b < k; ++b) {
+                const double p = sa / (sa + s[b]);  // a beats b
+                const double w = p * (1 - p);
+                ea += count_[b] * p;
+                ca += count_[b] * w;
+                expected[b] += ma * (1 - p);
+                curvature[b] += ma * w;
+            }
+            expected[a] += ea;
+            curvature[a] += ca;
+        }
+        for (std::size_t a = 0; a < k; ++a) {
+            expected[a] = g_ * (expected[a] + (count_[a] - 1) / 2);  // equals win half their games
+            curvature[a] *= g_ * count_[a];
+        }
+    }
+
+    void curvatureTimes(const std::vector<double>& s, const std::vector<double>& v,
+                        std::vector<double>& out) const override
+    {
+        const std::size_t k = s.size();
+        out.assign(k, 0.0);
+        for (std::size_t a = 0; a < k; ++a) {
+            const double sa = s[a], ma = count_[a], va = v[a];
+            double oa = 0;
+            for (std::size_t b = a + 1; b < k; ++b) {
+                const double p = sa / (sa + s[b]);
+                const double t = p * (1 - p) * (va - v[b]);
+                oa += count_[b] * t;
+                out[b] -= ma * t;
+            }
+            out[a] += oa;
+        }
+        for (std::size_t a = 0; a < k; ++a)
+            out[a] *= g_ * count_[a];
+    }
+
+private:
+    double g_;
+    double games_ = 0;
+    std::vector<double> wins_, count_;
 };
 
-// Log-likelihood of log strengths theta: the real games, plus one win and
-// one loss of every picture against the virtual opponent (theta 0).
-double logLikelihood(const Groups& G, const std::vector<double>& theta, double g)
-{
-    const std::size_t k = theta.size();
-    double L = 0;
-    for (std::size_t a = 0; a < k; ++a) {
-        const double m = G.count[a];
-        L += m * ((G.wins[a] + 1) * theta[a] - 2 * logSumExp(0, theta[a]));
-        L -= g * m * (m - 1) / 2 * (std::log(2.0) + theta[a]);
-        for (std::size_t b = a + 1; b < k; ++b)
-            L -= g * m * G.count[b] * logSumExp(theta[a], theta[b]);
-    }
-    return L;
-}
-
-// Solves A x = y in place for a symmetric positive definite A (Cholesky).
-bool solveSymmetric(std::vector<double>& A, std::vector<double>& y, std::size_t k)
-{
-    for (std::size_t j = 0; j < k; ++j) {
-        double d = A[j * k + j];
-        for (std::size_t p = 0; p < j; ++p)
-            d -= A[j * k + p] * A[j * k + p];
-        if (!(d > 0))
-            return false;
-        const double root = std::sqrt(d);
-        A[j * k + j] = root;
-        for (std::size_t i = j + 1; i < k; ++i) {
-            double v = A[i * k + j];
-            for (std::size_t p = 0; p < j; ++p)
-                v -= A[i * k + p] * A[j * k + p];
-            A[i * k + j] = v / root;
+// The matches a schedule actually played, one unit a picture.
+class PlayedTable : public MeetingTable {
+public:
+    PlayedTable(std::size_t pictures, const std::vector<Meeting>& meetings)
+        : meetings_(meetings), wins_(pictures, 0.0), games_(pictures, 0.0)
+    {
+        for (const Meeting& m : meetings) {
+            wins_[m.first] += m.firstWins;
+            wins_[m.second] += m.games - m.firstWins;
+            games_[m.first] += m.games;
+            games_[m.second] += m.games;
         }
     }
-    for (std::size_t i = 0; i < k; ++i) {
-        for (std::size_t p = 0; p < i; ++p)
-            y[i] -= A[i * k + p] * y[p];
-        y[i] /= A[i * k + i];
-    }
-    for (std::size_t i = k; i-- > 0;) {
-        for (std::size_t p = i + 1; p < k; ++p)
-            y[i] -= A[p * k + i] * y[p];
-        y[i] /= A[i * k + i];
-    }
-    return true;
-}
 
-}  // namespace
+    std::size_t units() const override { return wins_.size(); }
+    double pictures(std::size_t) const override { return 1; }
+    double wins(std::size_t u) const override { return wins_[u]; }
+    double games(std::size_t u) const override { return games_[u]; }
 
-std::vector<double> fitStrengths(const std::vector<std::uint64_t>& wins, std::uint64_t gamesPerPair)
-{
-    std::map<std::uint64_t, double> shared;
-    for (std::uint64_t w : wins)
-        shared[w] += 1;
-    Groups G;
-    for (const auto& [w, c] : shared) {
-        G.wins.push_back(double(w));
-        G.count.push_back(c);
-    }
-    const std::size_t k = G.wins.size();
-    const double g = double(gamesPerPair);
-    const double games = g * double(wins.size() - 1) + 2;
-
-    // Newton's method on the log strengths, from the smoothed win rates. The
-    // log-likelihood is concave, so a step that does not raise it is halved.
-    std::vector<double> theta(k);
-    for (std::size_t a = 0; a < k; ++a) {
-        const double rate = (G.wins[a] + 1) / games;
-        theta[a] = std::log(rate / (1 - rate));
-    }
-    std::vector<double> A(k * k), gradient(k), trial(k);
-    double L = logLikelihood(G, theta, g);
-    double lastStep = HUGE_VAL;
-    for (int step = 0; step < 200; ++step) {
-        // The gradient and the negated Hessian of the log-likelihood.
-        for (std::size_t a = 0; a < k; ++a) {
-            const double s = logistic(theta[a]);
-            double expected = 2 * s + g * (G.count[a] - 1) / 2;
-            double diagonal = 2 * s * (1 - s);
-            for (std::size_t b = 0; b < k; ++b) {
-                if (b == a)
-                    continue;
-                const double p = logistic(theta[a] - theta[b]);
-                expected += g * G.count[b] * p;
-                const double w = g * G.count[b] * p * (1 - p);
-                diagonal += w;
-                A[a * k + b] = -G.count[a] * w;
-            }
-            A[a * k + a] = G.count[a] * diagonal;
-            gradient[a] = G.count[a] * (G.wins[a] + 1 - expected);
+    void expect(const std::vector<double>& s, std::vector<double>& expected,
+                std::vector<double>& curvature) const override
+    {
+        expected.assign(s.size(), 0.0);
+        curvature.assign(s.size(), 0.0);
+        for (const Meeting& m : meetings_) {
+            const double p = s[m.first] / (s[m.first] + s[m.second]);
+            const double n = m.games;
+            expected[m.first] += n * p;
+            expected[m.second] += n * (1 - p);
+            curvature[m.first] += n * p * (1 - p);
+            curvature[m.second] += n * p * (1 - p);
         }
-        if (!solveSymmetric(A, gradient, k))
-            break;
-        double change = 0;
-        for (std::size_t a = 0; a < k; ++a)
-            change = std::max(change, std::abs(gradient[a]));
-        // Close to the maximum a full step is right (and the likelihood's
-        // rounding would hide its gain); far from it, a step may be halved.
-        double size = 1;
-        double trialL = L;
-        for (int halving = 0; halving < 60; ++halving, size /= 2) {
-            for (std::size_t a = 0; a < k; ++a)
-                trial[a] = theta[a] + size * gradient[a];
-            if (change * size <= 0.25)
-                break;
-            trialL = logLikelihood(G, trial, g);
-            if (trialL >= L)
-                break;
-        }
-        theta.swap(trial);
-        L = logLikelihood(G, theta, g);
-        // Done when the steps are down to the rounding of the sums.
-        const double stepSize = change * size;
-        if (stepSize < 1e-11 || (stepSize < 1e-7 && stepSize >= lastStep))
-            break;
-        lastStep = stepSize;
     }
 
-    std::vector<double> out;
-    out.reserve(wins.size());
-    for (std::uint64_t w : wins)
-        out.push_back(std::exp(theta[std::size_t(std::distance(shared.begin(), shared.find(w)))]));
-    return out;
-}
+    void curvatureTimes(const std::vector<double>& s, const std::vector<double>& v,
+                        std::vector<double>& out) const override
+    {
+        out.assign(s.size(), 0.0);
+        for (const Meeting& m : meetings_) {
+            const double p = s[m.first] / (s[m.first] + s[m.second]);
+            const double t = m.games * p * (1 - p) * (v[m.first] - v[m.second]);
+            out[m.first] += t;
+            out[m.second] -= t;
+        }
+    }
 
-std::vector<double> fitRatings(const std::vector<std::uint64_t>& wins, std::uint64_t gamesPerPair)
+private:
+    const std::vector<Meeting>& meetings_;
+    std::vector<double> wins_, games_;
+};
+
+std::vector<double> toRatings(const std::vector<double>& strength)
 {
-    const std::vector<double> strength = fitStrengths(wins, gamesPerPair);
     const std::size_t n = strength.size();
     std::vector<double> rating(n);
     double mean = 0;
@@ -161,6 +147,41 @@ std::vector<double> fitRatings(const std::vector<std::uint64_t>& wins, std::uint
     for (double& r : rating)
         r += 1500.0 - mean;
     return rating;
+}
+
+}  // namespace
+
+std::vector<double> fitStrengths(const std::vector<std::uint64_t>& wins, std::uint64_t gamesPerPair)
+{
+    std::map<std::uint64_t, double> groups;
+    for (std::uint64_t w : wins)
+        groups[w] += 1;
+    const RoundRobinTable table(groups, double(gamesPerPair), double(wins.size()));
+    const std::vector<double> groupStrength = fitBradleyTerry(table);
+    std::map<std::uint64_t, double> strengthOf;
+    std::size_t a = 0;
+    for (const auto& group : groups)
+        strengthOf[group.first] = groupStrength[a++];
+    std::vector<double> out;
+    out.reserve(wins.size());
+    for (std::uint64_t w : wins)
+        out.push_back(strengthOf[w]);
+    return out;
+}
+
+std::vector<double> fitRatings(const std::vector<std::uint64_t>& wins, std::uint64_t gamesPerPair)
+{
+    return toRatings(fitStrengths(wins, gamesPerPair));
+}
+
+std::vector<double> fitStrengths(std::size_t pictures, const std::vector<Meeting>& meetings)
+{
+    return fitBradleyTerry(PlayedTable(pictures, meetings));
+}
+
+std::vector<double> fitRatings(std::size_t pictures, const std::vector<Meeting>& meetings)
+{
+    return toRatings(fitStrengths(pictures, meetings));
 }
 
 }  // namespace pw

@@ -21,12 +21,17 @@ int runStatus(const std::vector<std::string>& words, bool explain, std::ostream&
 int runDuel(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int runLeague(const std::vector<std::string>& words, const ToolContext& context, std::ostream& out,
               std::ostream& err);
+int runRead(const std::vector<std::string>& words, const ToolContext& context, std::ostream& out, std::ostream& err);
 
 // "warrior: MESSAGE" and the hint, exit status 2.
 int usage(std::ostream& err, const std::string& message);
 
 // One picture's warrior, or the reason it cannot be read on err.
 std::optional<DeriveResult> deriveOrReport(const std::string& path, std::ostream& err);
+
+// The threads of --jobs (1 to 1024; unset: the number of cores), or
+// nothing when the text is no such number.
+std::optional<int> jobsOption(const std::optional<std::string>& text);
 
 // A whole number within [min, max] written in plain decimal.
 std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint64_t min, std::uint64_t max);

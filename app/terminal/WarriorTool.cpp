@@ -1,5 +1,7 @@
 #include "WarriorTool.h"
 
+#include "League.h"
+#include "ParallelRun.h"
 #include "PictureKinds.h"
 #include "ToolCommands.h"
 
@@ -35,12 +37,11 @@ const char* const kHelp =
     "      with '#', gives both warriors' remaining hit points and the seed.\n"
     "      The same seed and pictures always give the same match; without\n"
     "      --seed the seed comes from the clock.\n"
-    "  warrior league PICTURE|FOLDER... [--rounds N] [--seed S] [--jobs J]\n"
-    "                 [--format table|csv|json]\n"
-    "      Which picture is the strongest warrior? Every picture plays every\n"
-    "      other N times as PLAYER1 and N times as PLAYER2 (PLAYER1 wins ties,\n"
-    "      so both sides count). Folders are searched all the way down for\n"
-    "      files with a picture name, in any letter case:\n"
+    "  warrior league PICTURE|FOLDER... [--schedule round-robin|swiss]\n"
+    "                 [--rounds N] [--seed S] [--jobs J] [--format table|csv|json]\n"
+    "  warrior league --warriors FILE.jsonl [--warriors FILE.jsonl]... [OPTION]...\n"
+    "      Which picture is the strongest warrior? Folders are searched all\n"
+    "      the way down for files with a picture name, in any letter case:\n"
     "@EXTENSIONS@"
     "      Files named on the command line are read whatever their name.\n"
     "      Symbolic links are followed; a file reached twice plays once.\n"
@@ -52,21 +53,47 @@ const char* const kHelp =
     "      Folders that cannot be searched, link loops, files that are no\n"
     "      pictures and what the kernel's file systems hold are skipped and\n"
     "      listed at the end with their reason.\n"
+    "      With --warriors the warriors come from lines that 'warrior read'\n"
+    "      wrote, and no picture is opened; several files (or files put\n"
+    "      together) may be given, '-' for standard input, and where\n"
+    "      lines name the same picture the last one counts. Lines that are\n"
+    "      no warrior are listed as FILE:LINE.\n"
+    "      Two schedules (PLAYER1 wins ties, so both sides count):\n"
+    "      round-robin: every picture plays every other N times (--rounds,\n"
+    "        default 1) as PLAYER1 and N times as PLAYER2.\n"
+    "      swiss: N rounds (--rounds, default ceil(log2 pictures) + 2, so\n"
+    "        19 for 100000 pictures); each round pairs pictures of equal or\n"
+    "        nearest score that have not met, PLAYER1 going to the one that\n"
+    "        has been PLAYER2 more often; with an odd number, the lowest\n"
+    "        placed picture without one gets a bye, a point without a match.\n"
+    "      Without --schedule a league of up to @ROUND_ROBIN_LIMIT@ pictures is a round\n"
+    "      robin (about a minute on two cores at that size), a bigger one\n"
+    "      Swiss; the first line of the table says which ran.\n"
     "      Each match's seed comes from the league's seed and the two\n"
-    "      pictures' paths, so a league gives the same standings for any\n"
-    "      --jobs and any order of the arguments; without --seed the seed\n"
-    "      comes from the clock, and it is always printed.\n"
-    "      Standings, best first: rank (equal wins share one), picture, class,\n"
-    "      level, matches, wins, losses, knock-outs (wins by knock-out), win\n"
-    "      rate and rating. The rating is a Bradley-Terry strength fitted to\n"
-    "      all the results, on the chess scale: a picture rated D points above\n"
+    "      pictures' paths (a Swiss system draws the order among equal\n"
+    "      scores from them too), so a league gives the same standings for\n"
+    "      any --jobs and any order of the arguments; without --seed the\n"
+    "      seed comes from the clock, and it is always printed.\n"
+    "      Standings, best first: rank, picture, class, level, score (Swiss:\n"
+    "      wins and byes), matches, wins, losses, knock-outs (wins by\n"
+    "      knock-out), win rate and rating. A round robin ranks by wins\n"
+    "      (equal wins share a rank), a Swiss system by score, then rating.\n"
+    "      The rating is a Bradley-Terry strength fitted to the matches\n"
+    "      played, on the chess scale: a picture rated D points above\n"
     "      another is expected to win 1 / (1 + 10^(-D/400)) of their matches\n"
     "      (100 points: 64 %, 200: 76 %, 400: 91 %); the league's average is\n"
     "      1500. Every picture also counts one win and one loss against a\n"
     "      virtual opponent, so that an unbeaten or a winless picture still\n"
     "      gets a finite rating. While it runs, a line on standard error (when\n"
-    "      that is a terminal) shows the pictures read, the matches played and\n"
-    "      the time left.\n"
+    "      that is a terminal) shows the pictures read, the round, the\n"
+    "      matches played and the time left.\n"
+    "  warrior read PICTURE|FOLDER... [--jobs J]\n"
+    "      Read the warriors of pictures and folders (searched as league\n"
+    "      searches them) for a league to play later: one JSON line a\n"
+    "      picture, in the order of the paths, {picture, size (bytes),\n"
+    "      mtime (seconds since 1970), warrior}. What cannot be read is\n"
+    "      listed on standard error. A big collection can be read in slices,\n"
+    "      on several machines, and the lines played on one.\n"
     "  warrior --help\n"
     "      This text.\n"
     "  warrior --version\n"
@@ -83,12 +110,16 @@ const char* const kHelp =
     "      output, the seed and the skipped entries on standard error.\n"
     "  --seed N\n"
     "      The seed of the dice, a whole number from 0 to 18446744073709551615.\n"
+    "  --schedule round-robin|swiss\n"
+    "      For league: every picture against every other, or a Swiss system.\n"
     "  --rounds N\n"
-    "      For league: matches each ordered pair plays, 1 (the default) to\n"
-    "      1000000.\n"
+    "      For league, 1 to 1000000: a round robin's matches each ordered\n"
+    "      pair plays, a Swiss system's rounds.\n"
+    "  --warriors FILE\n"
+    "      For league: play the warrior lines of FILE (written by read).\n"
     "  --jobs J\n"
-    "      For league: threads reading pictures and playing matches, 1 to\n"
-    "      1024; the default is the number of cores.\n"
+    "      For league and read: threads reading pictures and playing matches,\n"
+    "      1 to 1024; the default is the number of cores.\n"
     "  --\n"
     "      Ends the options: every word after it is a file name, even one\n"
     "      that starts with '-'.\n"
@@ -109,21 +140,24 @@ const char* const kHelp =
     "           (PLAYER1, PLAYER2), winner (a name), decision (\"knock-out\" or\n"
     "           \"time-out\"), pages: [[line, ...], ...] (each page of the\n"
     "           message box)}\n"
-    "  league:  {command, seed, rounds, pictures, matches, standings:\n"
-    "           [{rank, picture, class, type, level, matches, wins, losses,\n"
-    "           knock_outs, win_rate (0 to 1), rating}] (best first), skipped:\n"
-    "           [{path, reason}], other_files (files in the folders without a\n"
-    "           picture name, not read)}\n"
+    "  league:  {command, seed, schedule (\"round-robin\" or \"swiss\"), rounds,\n"
+    "           pictures, matches, standings: [{rank, picture, class, type,\n"
+    "           level, matches, wins, losses, knock_outs, win_rate (0 to 1),\n"
+    "           rating, score, byes}] (best first), skipped: [{path, reason}],\n"
+    "           other_files (files in the folders without a picture name, not\n"
+    "           read)}\n"
     "  league CSV columns: rank,picture,class,type,level,matches,wins,losses,\n"
-    "  knock_outs,win_rate,rating (RFC 4180 quoting).\n"
+    "  knock_outs,win_rate,rating,score,byes (RFC 4180 quoting).\n"
+    "  read:    one line a picture: {picture, size, mtime, warrior}\n"
     "  Texts are UTF-8; a byte of a file name that is not valid UTF-8 is\n"
     "  written as the escape \\udc80 to \\udcff (Python's \"surrogateescape\").\n"
     "\n"
     "Exit status: 0 on success, 2 on wrong usage, 3 when a picture cannot be\n"
-    "read (the reason is printed on standard error) or a league finds fewer\n"
-    "than two pictures, 4 when standard output cannot be written (a full\n"
-    "disk, a closed output: \"warrior: write error: REASON\" on standard\n"
-    "error; a reader that has gone, as \"| head\" does, is not reported).\n";
+    "read (the reason is printed on standard error), a league finds fewer\n"
+    "than two pictures or read finds none, 4 when standard output cannot\n"
+    "be written (a full disk, a closed output: \"warrior: write error:\n"
+    "REASON\" on standard error; a reader that has gone, as \"| head\" does,\n"
+    "is not reported).\n";
 
 // The help, with the picture names the game reads filled in.
 std::string helpText()
@@ -140,6 +174,8 @@ std::string helpText()
     std::string help = kHelp;
     const std::string mark = "@EXTENSIONS@";
     help.replace(help.find(mark), mark.size(), extensions);
+    const std::string limit = "@ROUND_ROBIN_LIMIT@";
+    help.replace(help.find(limit), limit.size(), std::to_string(kRoundRobinLimit));
     return help;
 }
 
@@ -159,6 +195,16 @@ std::optional<DeriveResult> deriveOrReport(const std::string& path, std::ostream
         return std::nullopt;
     }
     return result;
+}
+
+std::optional<int> jobsOption(const std::optional<std::string>& text)
+{
+    if (!text)
+        return coreCount();
+    const auto jobs = parseWholeNumber(*text, 1, 1024);
+    if (!jobs)
+        return std::nullopt;
+    return int(*jobs);
 }
 
 std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint64_t min, std::uint64_t max)
@@ -191,6 +237,8 @@ int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std:
         return runDuel(words, out, err);
     if (command == "league")
         return runLeague(words, ToolContext{errIsTerminal}, out, err);
+    if (command == "read")
+        return runRead(words, ToolContext{errIsTerminal}, out, err);
     return usage(err, "unknown command '" + command + "'");
 }
 

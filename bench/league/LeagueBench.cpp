@@ -1,13 +1,21 @@
-// How fast a league runs. Matches per second of the headless match engine
-// (with and without building the message box's texts), and a whole league
-// of 1,000 generated 4-megapixel JPEG photos, 999,000 matches, with the time
-// of each stage: searching the folder, reading the pictures, playing, rating.
-// The photos are generated on the first run into $TMPDIR/pw-league-bench
-// (about 0.9 GB; kept for later runs, delete the folder afterwards).
+// How fast a league runs, and how much memory it takes.
 //
-//   build/league_bench                                    # everything
+// The headless match engine (with and without building the message box's
+// texts) and the seeding of its dice; then whole `warrior league` processes,
+// as a user runs them, each timed for wall clock, CPU (all threads) and peak
+// memory: 1,000, 4,000 and 10,000 generated 640 x 480 JPEG photos in round
+// robin, and 100,000 warriors from `warrior read` lines in a Swiss system.
+// The 4,000 photos are also played in-process stage by stage (search, read,
+// play, ratings, table), for where the time goes.
+//
+// The photos are written on the first run into $TMPDIR/pw-league-bench-640
+// (10,000 files, about 0.6 GB; kept for later runs, delete the folder
+// afterwards), the warrior lines into $TMPDIR/pw-league-bench-warriors.jsonl.
+//
+//   build/league_bench                                    # everything (about 15 minutes)
 //   build/league_bench --benchmark_filter=Match           # the engine alone
-//   PW_LEAGUE_JOBS=1 build/league_bench --benchmark_filter=League
+//   build/league_bench --benchmark_filter=Warrior         # the whole processes
+//   PW_LEAGUE_JOBS=1 build/league_bench --benchmark_filter=Stages
 
 #include "HeadlessMatch.h"
 #include "League.h"
@@ -16,6 +24,7 @@
 #include "Standings.h"
 #include "StandingsReport.h"
 #include "WarriorFormula.h"
+#include "WarriorLines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,16 +33,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <vector>
 
 extern "C" {
 #include <jpeglib.h>
 }
+
+#ifndef PW_WARRIOR_PROGRAM
+#error "PW_WARRIOR_PROGRAM must name the built warrior program"
+#endif
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace pw;
@@ -43,9 +62,9 @@ namespace {
 // ------------------------------------------------------------ warriors
 
 // Warriors of random colours: every class and level a photo folder gives.
-std::vector<WarriorStatus> randomWarriors(int count)
+std::vector<WarriorStatus> randomWarriors(int count, std::uint32_t seed = 2026)
 {
-    std::mt19937 noise(2026);
+    std::mt19937 noise(seed);
     std::vector<WarriorStatus> out;
     for (int i = 0; i < count; ++i) {
         ColourSample sample;
@@ -105,8 +124,9 @@ BENCHMARK(BM_SeedDice);
 
 // ------------------------------------------------------------ photos
 
-constexpr int kPhotos = 1000;
-constexpr int kWidth = 2304, kHeight = 1728;  // 3.98 megapixels, a 4:3 camera
+constexpr int kPhotos = 10000;
+constexpr int kPerFolder = 1000;
+constexpr int kWidth = 640, kHeight = 480;
 
 // A photo-like picture: a sky-to-ground gradient with a few soft shapes in
 // colours of its own, and sensor grain, at quality 90 with 4:2:0 sampling,
@@ -119,7 +139,7 @@ void writePhoto(const fs::path& path, std::uint32_t index)
     struct Blob { double x, y, r; int c[3]; };
     std::vector<Blob> blobs(6);
     for (Blob& b : blobs)
-        b = {double(rng() % kWidth), double(rng() % kHeight), 150.0 + rng() % 500, {byte(rng), byte(rng), byte(rng)}};
+        b = {double(rng() % kWidth), double(rng() % kHeight), 40.0 + rng() % 140, {byte(rng), byte(rng), byte(rng)}};
 
     FILE* out = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct c{};
@@ -166,7 +186,7 @@ void writePhoto(const fs::path& path, std::uint32_t index)
 fs::path photoFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
-    const fs::path folder = fs::path(tmp && *tmp ? tmp : "/tmp") / "pw-league-bench";
+    const fs::path folder = fs::path(tmp && *tmp ? tmp : "/tmp") / "pw-league-bench-640";
     const fs::path done = folder / ".complete";
     if (fs::exists(done))
         return folder;
@@ -174,9 +194,9 @@ fs::path photoFolder()
     std::fprintf(stderr, "writing %d photos of %d x %d into %s ...\n", kPhotos, kWidth, kHeight, folder.c_str());
     runParallel(kPhotos, coreCount(), [&](std::size_t i, int) {
         char name[32];
-        std::snprintf(name, sizeof name, "photo-%04zu.jpg", i);
-        // A few subfolders, as a photo collection has.
-        const fs::path sub = folder / ("roll-" + std::to_string(i / 100));
+        std::snprintf(name, sizeof name, "photo-%05zu.jpg", i);
+        // Folders of a thousand, as a photo collection has.
+        const fs::path sub = folder / ("roll-" + std::to_string(i / kPerFolder));
         fs::create_directories(sub);
         writePhoto(sub / name, std::uint32_t(i));
     });
@@ -204,10 +224,118 @@ int benchJobs()
     return jobs && *jobs ? std::max(1, std::atoi(jobs)) : coreCount();
 }
 
-// The whole league as `warrior league FOLDER` runs it, stage by stage.
-void BM_League1000Photos(benchmark::State& state)
+// The first `count` photos, as the folders that hold them.
+std::vector<std::string> photoFolders(int count)
 {
     const fs::path folder = photoFolder();
+    std::vector<std::string> folders;
+    for (int i = 0; i < count / kPerFolder; ++i)
+        folders.push_back((folder / ("roll-" + std::to_string(i))).string());
+    return folders;
+}
+
+// ------------------------------------------------------------ whole processes
+
+struct ProcessCost {
+    double wall = 0, cpu = 0, peakMb = 0;
+    int status = -1;
+};
+
+// Runs the warrior program with its standard output on /dev/null, waiting
+// for it: its wall time, its CPU time (all threads) and its peak memory.
+ProcessCost runWarrior(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(PW_WARRIOR_PROGRAM)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ProcessCost cost;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return cost;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    cost.wall = since(start);
+    cost.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    cost.peakMb = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return cost;
+}
+
+void reportProcess(benchmark::State& state, const std::vector<std::string>& args)
+{
+    for (auto _ : state) {
+        const ProcessCost cost = runWarrior(args);
+        if (cost.status != 0)
+            state.SkipWithError("warrior league failed");
+        state.SetIterationTime(cost.wall);
+        state.counters["wall_s"] = cost.wall;
+        state.counters["cpu_s"] = cost.cpu;
+        state.counters["peak_MB"] = cost.peakMb;
+    }
+}
+
+// `warrior league` over the photos, round robin, every core.
+void BM_WarriorLeagueRoundRobin(benchmark::State& state)
+{
+    std::vector<std::string> args = {"league", "--schedule", "round-robin", "--seed", "1", "--format", "csv",
+                                     "--jobs", std::to_string(benchJobs())};
+    for (const std::string& f : photoFolders(int(state.range(0))))
+        args.push_back(f);
+    state.counters["pictures"] = double(state.range(0));
+    reportProcess(state, args);
+}
+BENCHMARK(BM_WarriorLeagueRoundRobin)
+    ->Arg(1000)->Arg(4000)->Arg(10000)
+    ->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Lines as `warrior read` writes them, for 100,000 warriors of random
+// colours (reading that many photos is the part a big collection spreads
+// over machines; the league plays from the lines).
+std::string warriorLinesFile()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path file = fs::path(tmp && *tmp ? tmp : "/tmp") / "pw-league-bench-warriors.jsonl";
+    if (fs::exists(file))
+        return file.string();
+    WarriorTypeTable table;
+    table.build();
+    std::ofstream out(file.string() + ".part");
+    const auto warriors = randomWarriors(100000, 7);
+    for (std::size_t i = 0; i < warriors.size(); ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/photos/roll-%03zu/photo-%06zu.jpg", i / 1000, i);
+        writeWarriorLine(out, name, 2'000'000 + i, 1'700'000'000 + std::int64_t(i), warriors[i], table);
+    }
+    out.close();
+    fs::rename(file.string() + ".part", file);
+    return file.string();
+}
+
+// `warrior league --warriors` of 100,000 warriors: a Swiss system of its
+// default 19 rounds.
+void BM_WarriorLeagueSwiss100000(benchmark::State& state)
+{
+    reportProcess(state, {"league", "--warriors", warriorLinesFile(), "--seed", "1", "--format", "csv", "--jobs",
+                          std::to_string(benchJobs())});
+}
+BENCHMARK(BM_WarriorLeagueSwiss100000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+// ------------------------------------------------------------ stages
+
+// The league of 4,000 photos as `warrior league` runs it, stage by stage.
+void BM_LeagueStages4000(benchmark::State& state)
+{
+    const std::vector<std::string> folders = photoFolders(4000);
     const int jobs = benchJobs();
     for (auto _ : state) {
         // Each stage's wall time and the CPU time all threads spent in it.
@@ -224,21 +352,22 @@ void BM_League1000Photos(benchmark::State& state)
         const auto total = std::chrono::steady_clock::now();
 
         begin();
-        const PictureSearch search = searchPictures({folder.string()});
+        const PictureSearch search = searchPictures(folders);
         end("search");
 
         begin();
-        std::vector<SkippedEntry> skipped;
-        const auto pictures = readLeaguePictures(search.files, jobs, skipped, nullptr);
+        LeagueOutcome outcome;
+        outcome.pictures = readLeaguePictures(search.files, jobs, outcome.skipped, nullptr);
         end("read");
 
         begin();
-        const auto records = playLeague(pictures, 1, 42, jobs, {}, nullptr);
+        outcome.records = playLeague(outcome.pictures, 1, 42, jobs, {}, nullptr);
+        outcome.matches = outcome.pictures.size() * (outcome.pictures.size() - 1);
         end("play");
         const double playSeconds = since(t);
 
         begin();
-        const auto standings = rankStandings(pictures, records, 1);
+        const auto standings = rankStandings(outcome);
         end("rate");
 
         begin();
@@ -246,20 +375,19 @@ void BM_League1000Photos(benchmark::State& state)
         table.build();
         LeagueReport report;
         report.standings = standings;
-        report.matches = pictures.size() * (pictures.size() - 1);
+        report.matches = outcome.matches;
         std::ofstream sink("/dev/null");
         writeLeagueTable(report, table, sink);
         end("report");
 
-        if (pictures.size() != std::size_t(kPhotos) || !skipped.empty())
+        if (outcome.pictures.size() != 4000 || !outcome.skipped.empty())
             state.SkipWithError("not every photo gave a warrior");
         state.SetIterationTime(since(total));
-        state.counters["matches"] = double(report.matches);
-        state.counters["matches_per_s"] = double(report.matches) / playSeconds;
+        state.counters["matches_per_s"] = double(outcome.matches) / playSeconds;
         state.counters["jobs"] = jobs;
     }
 }
-BENCHMARK(BM_League1000Photos)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LeagueStages4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "PictureSearch.h"
 #include "ProgressLine.h"
 #include "Standings.h"
+#include "DenseRatingFit.h"
 #include "StrengthRating.h"
 #include "TextWidth.h"
 #include "ToolRun.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,7 +151,7 @@ TEST_F(LeagueFolder, ScriptedDiceGiveTheStandingsTheRulesImply)
         EXPECT_EQ(outcome.matches, 12u);
         EXPECT_EQ(progress.matchesPlayed, 12u);
         ASSERT_EQ(outcome.pictures.size(), 3u);
-        const std::vector<Standing> table = rankStandings(outcome.pictures, outcome.records, 2);
+        const std::vector<Standing> table = rankStandings(outcome);
         bool shared = false;
         for (std::size_t i = 0; i < table.size(); ++i) {
             const Standing& s = table[i];
@@ -180,8 +182,11 @@ TEST_F(LeagueFolder, SameOutputForAnyWorkersAndArgumentOrder)
     picture("team/deep/d.ico", qRgb(250, 250, 10), PictureKind::Ico);
     const std::string e = picture("e.bmp", qRgb(3, 200, 3));
     const std::string team = path("team");
-    for (const char* format : {"table", "csv", "json"}) {
-        const std::vector<std::string> base = {"league", "--seed", "99", "--rounds", "3", "--format", format};
+    for (const auto& [schedule, format] : {std::pair{"round-robin", "table"}, {"round-robin", "csv"},
+                                           {"round-robin", "json"}, {"swiss", "table"}, {"swiss", "csv"},
+                                           {"swiss", "json"}}) {
+        const std::vector<std::string> base = {"league", "--seed", "99", "--rounds", "3", "--format", format,
+                                               "--schedule", schedule};
         auto with = [&](std::vector<std::string> tail) {
             std::vector<std::string> args = base;
             args.insert(args.end(), tail.begin(), tail.end());
@@ -191,8 +196,8 @@ TEST_F(LeagueFolder, SameOutputForAnyWorkersAndArgumentOrder)
         ASSERT_EQ(one.status, kExitOk) << one.err;
         const ToolRun two = with({"--jobs", "2", e, team});
         const ToolRun three = with({"--jobs=3", e, a, team});  // a is named twice
-        EXPECT_EQ(two.out, one.out) << format;
-        EXPECT_EQ(three.out, one.out) << format;
+        EXPECT_EQ(two.out, one.out) << format << " " << schedule;
+        EXPECT_EQ(three.out, one.out) << format << " " << schedule;
         EXPECT_EQ(two.err, one.err);
     }
     // Another seed plays other matches.
@@ -200,6 +205,19 @@ TEST_F(LeagueFolder, SameOutputForAnyWorkersAndArgumentOrder)
     const ToolRun other = run({"league", "--seed", "100", "--rounds", "3", "--format", "json", team, e});
     EXPECT_NE(seeded.out, other.out);
     EXPECT_EQ(parseObject(seeded.out)["matches"].toInt(), 5 * 4 * 3);
+    // Three Swiss rounds of five pictures: two matches and a bye each.
+    const QJsonObject swiss =
+        parseObject(run({"league", "--seed", "99", "--rounds", "3", "--schedule", "swiss", "--format", "json", team, e}).out);
+    EXPECT_EQ(swiss["schedule"].toString(), "swiss");
+    EXPECT_EQ(swiss["matches"].toInt(), 6);
+    int byes = 0, matches = 0;
+    for (const auto& s : swiss["standings"].toArray()) {
+        byes += s.toObject()["byes"].toInt();
+        matches += s.toObject()["matches"].toInt();
+        EXPECT_EQ(s.toObject()["score"].toInt(), s.toObject()["wins"].toInt() + s.toObject()["byes"].toInt());
+    }
+    EXPECT_EQ(byes, 3);
+    EXPECT_EQ(matches, 12);
 }
 
 TEST_F(LeagueFolder, BadEntriesAreListedNotFatal)
@@ -298,13 +316,13 @@ TEST_F(LeagueFolder, JsonAndCsvCarryEveryFieldOfTheTable)
     // The table: a heading, a blank line, the column heads, then one row a picture.
     const std::vector<std::string> rows = linesOf(table.out);
     ASSERT_GE(rows.size(), 9u);
-    EXPECT_EQ(rows[0], "League of 6 pictures, 1 round: 30 matches, seed 5");
+    EXPECT_EQ(rows[0], "League of 6 pictures, round robin, 1 round: 30 matches, seed 5");
     // Aligned: every line of the table is equally wide on a terminal.
     for (std::size_t i = 3; i < 9; ++i)
         EXPECT_EQ(displayWidth(rows[i]), displayWidth(rows[2])) << rows[i];
     const std::vector<std::string> csvRows = linesOf(csv.out);
     ASSERT_EQ(csvRows.size(), 7u);
-    EXPECT_EQ(csvRows[0], "rank,picture,class,type,level,matches,wins,losses,knock_outs,win_rate,rating");
+    EXPECT_EQ(csvRows[0], "rank,picture,class,type,level,matches,wins,losses,knock_outs,win_rate,rating,score,byes");
     double ratingSum = 0;
     for (qsizetype i = 0; i < standings.size(); ++i) {
         const QJsonObject s = standings[i].toObject();
@@ -340,6 +358,17 @@ TEST_F(LeagueFolder, JsonAndCsvCarryEveryFieldOfTheTable)
             << csvRow;
     }
     EXPECT_NEAR(ratingSum / 6, 1500, 0.1);
+    // The ratings the league used to print, from the whole Hessian.
+    std::vector<std::uint64_t> wins;
+    for (const auto& s : standings)
+        wins.push_back(std::uint64_t(s.toObject()["wins"].toInt()));
+    const std::vector<double> dense = reference::denseFitStrengths(wins, 2);
+    double denseMean = 0;
+    for (double d : dense)
+        denseMean += 400 * std::log10(d) / double(dense.size());
+    for (std::size_t i = 0; i < dense.size(); ++i)
+        EXPECT_NEAR(standings[qsizetype(i)].toObject()["rating"].toDouble(), 400 * std::log10(dense[i]) - denseMean + 1500,
+                    0.05 + 1e-9);
     EXPECT_EQ(doc["skipped"].toArray().size(), 0);
     EXPECT_NE(csv.err.find("league seed 5"), std::string::npos);
 }
@@ -368,6 +397,58 @@ TEST_F(LeagueFolder, NamesThatAreNoTextKeepTheTableInLine)
         EXPECT_NE(table.out.find(shown), std::string::npos) << shown << "\n" << table.out;
 }
 
+namespace {
+
+// A round robin of n pictures of Bradley–Terry strengths spread by `spread`
+// (log strengths), every pair meeting g times: the results, pair by pair.
+std::vector<Meeting> simulatedRoundRobin(std::size_t n, std::uint32_t g, double spread, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> logStrength(0, spread);
+    std::vector<double> s(n);
+    for (double& v : s)
+        v = std::exp(logStrength(random));
+    std::vector<Meeting> meetings;
+    for (std::uint32_t i = 0; i < n; ++i)
+        for (std::uint32_t j = i + 1; j < n; ++j) {
+            std::binomial_distribution<std::uint32_t> wins(g, s[i] / (s[i] + s[j]));
+            meetings.push_back({i, j, g, wins(random)});
+        }
+    return meetings;
+}
+
+std::vector<std::uint64_t> winsOf(std::size_t n, const std::vector<Meeting>& meetings)
+{
+    std::vector<std::uint64_t> wins(n);
+    for (const Meeting& m : meetings) {
+        wins[m.first] += m.firstWins;
+        wins[m.second] += m.games - m.firstWins;
+    }
+    return wins;
+}
+
+// At the fit each picture's expected wins, the virtual opponent's one win
+// and one loss included, are its real wins plus that one.
+void expectLikelihoodEquationsMet(const std::vector<double>& strength, const std::vector<Meeting>& meetings)
+{
+    std::vector<double> expected(strength.size()), wins(strength.size());
+    for (std::size_t i = 0; i < strength.size(); ++i) {
+        expected[i] = 2 * strength[i] / (strength[i] + 1);
+        wins[i] = 1;
+    }
+    for (const Meeting& m : meetings) {
+        const double p = strength[m.first] / (strength[m.first] + strength[m.second]);
+        expected[m.first] += m.games * p;
+        expected[m.second] += m.games * (1 - p);
+        wins[m.first] += m.firstWins;
+        wins[m.second] += m.games - m.firstWins;
+    }
+    for (std::size_t i = 0; i < strength.size(); ++i)
+        ASSERT_NEAR(expected[i], wins[i], 1e-6) << "picture " << i;
+}
+
+}  // namespace
+
 TEST(StrengthRating, FitsTheResultsAndKeepsExtremesFinite)
 {
     struct Case { std::vector<std::uint64_t> wins; std::uint64_t games; };
@@ -375,12 +456,12 @@ TEST(StrengthRating, FitsTheResultsAndKeepsExtremesFinite)
         {{6, 3, 3, 0}, 2},          // one unbeaten, one winless
         {{5, 5}, 10},               // level
         {{36, 28, 20, 12, 4}, 10},  // a spread
+        {{0}, 2},                   // alone
     };
     for (const Case& c : cases) {
         const std::vector<double> strength = fitStrengths(c.wins, c.games);
         const std::vector<double> rating = fitRatings(c.wins, c.games);
         const std::size_t n = c.wins.size();
-        double mean = 0;
         for (std::size_t i = 0; i < n; ++i) {
             // At the fit, each picture's expected wins (with the virtual
             // opponent's one win and one loss) are its real wins.
@@ -389,6 +470,9 @@ TEST(StrengthRating, FitsTheResultsAndKeepsExtremesFinite)
                 if (j != i)
                     expected += double(c.games) * strength[i] / (strength[i] + strength[j]);
             EXPECT_NEAR(expected, double(c.wins[i]) + 1, 1e-6);
+        }
+        double mean = 0;
+        for (std::size_t i = 0; i < n; ++i) {
             ASSERT_TRUE(std::isfinite(rating[i]));
             mean += rating[i] / double(n);
             for (std::size_t j = 0; j < n; ++j) {
@@ -403,6 +487,71 @@ TEST(StrengthRating, FitsTheResultsAndKeepsExtremesFinite)
         }
         EXPECT_NEAR(mean, 1500, 1e-6);
     }
+}
+
+TEST(StrengthRating, TheFitThatScalesGivesTheRatingsOfTheDenseFit)
+{
+    struct Case { std::size_t n; std::uint32_t games; double spread; };
+    const Case cases[] = {
+        {4, 2, 1.0}, {40, 2, 1.5}, {300, 2, 1.2},  // many distinct win counts
+        {120, 20, 3.0},                             // far apart: near-certain results
+        {60, 6, 0.0},                               // all alike
+    };
+    // The fixtures of the tests above, by their wins alone.
+    const struct { std::vector<std::uint64_t> wins; std::uint64_t games; } fixtures[] = {
+        {{6, 3, 3, 0}, 2}, {{5, 5}, 10}, {{36, 28, 20, 12, 4}, 10}, {{0}, 2}, {{8, 6, 4, 2, 0}, 2},
+    };
+    for (const auto& f : fixtures) {
+        const std::vector<double> dense = reference::denseFitStrengths(f.wins, f.games);
+        const std::vector<double> now = fitStrengths(f.wins, f.games);
+        for (std::size_t i = 0; i < f.wins.size(); ++i)
+            EXPECT_NEAR(400 * std::log10(now[i] / dense[i]), 0, 1e-3) << f.wins[i];
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " pictures, " + std::to_string(c.games) + " games a pair");
+        const std::vector<Meeting> meetings = simulatedRoundRobin(c.n, c.games, c.spread, std::uint32_t(c.n));
+        const std::vector<std::uint64_t> wins = winsOf(c.n, meetings);
+        const std::vector<double> dense = reference::denseFitStrengths(wins, c.games);
+        const std::vector<double> byWins = fitStrengths(wins, c.games);
+        // The same league as the matches played, one strength a picture.
+        const std::vector<double> played = fitStrengths(c.n, meetings);
+        expectLikelihoodEquationsMet(byWins, meetings);
+        expectLikelihoodEquationsMet(played, meetings);
+        const std::vector<double> ratings = fitRatings(wins, c.games), ratingsPlayed = fitRatings(c.n, meetings);
+        for (std::size_t i = 0; i < c.n; ++i) {
+            // Ratings are printed to a tenth of a point.
+            ASSERT_NEAR(400 * std::log10(byWins[i] / dense[i]), 0, 1e-3) << i;
+            ASSERT_NEAR(400 * std::log10(played[i] / dense[i]), 0, 1e-3) << i;
+            ASSERT_NEAR(ratings[i], ratingsPlayed[i], 1e-3) << i;
+        }
+    }
+}
+
+TEST(StrengthRating, FitsScheduleThatAreNoRoundRobin)
+{
+    // A chain: 0 beat 1, 1 beat 2, 2 beat 3; 3 and 4 never met anybody
+    // but each other, once each way.
+    const std::vector<Meeting> chain = {{0, 1, 1, 1}, {1, 2, 1, 1}, {2, 3, 1, 1}, {3, 4, 2, 1}};
+    const std::vector<double> strength = fitStrengths(5, chain);
+    expectLikelihoodEquationsMet(strength, chain);
+    EXPECT_GT(strength[0], strength[1]);
+    EXPECT_GT(strength[1], strength[2]);
+    EXPECT_GT(strength[2], strength[3]);
+    // Sparse pairings of a big league, as a Swiss system plays them.
+    std::mt19937 random(7);
+    std::vector<Meeting> swiss;
+    const std::uint32_t n = 2000;
+    for (int round = 0; round < 12; ++round)
+        for (std::uint32_t i = 0; i < n; i += 2) {
+            const std::uint32_t j = (i + 1 + 2 * std::uint32_t(random() % 40)) % n;
+            if (j != i)
+                swiss.push_back({i, j, 1, std::uint32_t(random() % 3 == 0 ? 0 : 1)});
+        }
+    expectLikelihoodEquationsMet(fitStrengths(n, swiss), swiss);
+    // Nobody played: every picture is the virtual opponent's equal.
+    const std::vector<double> ratings = fitRatings(3, {});
+    for (double r : ratings)
+        EXPECT_NEAR(r, 1500, 1e-9);
 }
 
 TEST(LeagueSeeds, EachMatchHasItsOwnSeed)
@@ -430,6 +579,11 @@ TEST(ProgressLine, ShowsWhatIsDoneAndTheTimeLeft)
     progress.matchesPlayed = 50;
     EXPECT_EQ(line.text(start + std::chrono::seconds(9)),
               "pictures read 10 of 10, matches played 50 of 110, about 12 s left");
+    // A Swiss system shows its round.
+    progress.roundsTotal = 19;
+    progress.round = 3;
+    EXPECT_EQ(line.text(start + std::chrono::seconds(9)),
+              "pictures read 10 of 10, round 3 of 19, matches played 50 of 110, about 12 s left");
     line.update();
     line.clear();
     EXPECT_EQ(err.str().back(), 'K') << "the line is wiped before the results";

@@ -89,6 +89,7 @@ TEST(WriteError, EveryCommandReportsOutputThatCouldNotBeWritten)
         {"duel", a, b, "--seed", "4"},
         {"league", dir.path().toStdString(), "--seed", "1"},
         {"league", dir.path().toStdString(), "--seed", "1", "--format", "csv"},
+        {"read", dir.path().toStdString()},
     };
     for (const auto& args : commands) {
         SCOPED_TRACE(args[0] + (args.size() > 2 ? " " + args[args.size() - 1] : ""));

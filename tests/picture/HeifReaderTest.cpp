@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -214,6 +215,27 @@ TEST(HeifReader, PicturesPastTheLimitsFailAtOnce)
     writeFile(file, grid);
     EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::TooLarge);
     EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge);
+}
+
+TEST(HeifReader, FilesAreKnownByTheirCompatibleBrandsToo)
+{
+    // A newer major brand ("mif2") with "mif1" or "heic" among the brands the
+    // file is compatible with is HEIF all the same, as libheif reads it; a
+    // file none of whose brands are HEIF's is no picture.
+    ScratchDir dir;
+    const auto file = dir.file("brands.heic");
+    for (const auto& c : {kCases[0], kCases[2]}) {
+        Bytes f = makeHeif(Pattern{32, 24, 2}, c.options);
+        ASSERT_EQ(std::string(f.begin() + 4, f.begin() + 8), "ftyp");
+        std::copy_n("mif2", 4, f.begin() + 8);
+        writeFile(file, f);
+        expectIntactSame(file, std::string(c.name) + " of major brand mif2", QtReads::No);
+        const std::size_t boxEnd = std::size_t(f[2]) << 8 | f[3];
+        for (std::size_t at = 16; at + 4 <= boxEnd; at += 4)
+            std::copy_n("mp41", 4, f.begin() + std::ptrdiff_t(at));
+        writeFile(file, f);
+        EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::NotAPicture) << c.name;
+    }
 }
 
 TEST(HeifReader, PreviewsAreDecodedAtTheSizeShown)

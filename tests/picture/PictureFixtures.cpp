@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
 
@@ -303,6 +305,84 @@ Bytes makeGif(const Pattern& p, const GifOptions& o, const std::filesystem::path
         bytes.erase(bytes.begin() + 13, bytes.begin() + 13 + 3 * colours);
     }
     return bytes;
+}
+
+std::uint32_t gifColour(const Pattern& p, int i)
+{
+    const std::uint32_t c = hash(i, 777, p.seed);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+Bytes makeGifWithCodeSize(const Pattern& p, int codeSize)
+{
+    const auto le16 = [](Bytes& b, int v) { b.push_back(std::uint8_t(v)), b.push_back(std::uint8_t(v >> 8)); };
+    Bytes f{'G', 'I', 'F', '8', '9', 'a'};
+    le16(f, p.width), le16(f, p.height);
+    f.insert(f.end(), {0xF7, 0, 0});
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t c = gifColour(p, i);
+        f.insert(f.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+    }
+    f.push_back(',');
+    le16(f, 0), le16(f, 0), le16(f, p.width), le16(f, p.height);
+    f.push_back(0);
+    f.push_back(std::uint8_t(codeSize));
+
+    const int colours = std::min(256, 1 << std::min(codeSize, 8));
+    const int clear = 1 << codeSize, end = clear + 1;
+    constexpr int kMaxCode = 4095;
+    int running = end + 1, bits = codeSize + 1, maxCode1 = 1 << bits;
+    std::map<std::pair<int, int>, int> table;  // (prefix code, index) -> code
+    Bytes data;
+    std::uint64_t pending = 0;
+    int pendingBits = 0;
+    const auto output = [&](int code) {
+        pending |= std::uint64_t(code) << pendingBits;
+        pendingBits += bits;
+        while (pendingBits >= 8) {
+            data.push_back(std::uint8_t(pending));
+            pending >>= 8;
+            pendingBits -= 8;
+        }
+        if (running >= maxCode1 && code <= kMaxCode)
+            maxCode1 = 1 << ++bits;
+    };
+    output(clear);
+    int current = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const int index = p.index(x, y, colours);
+            if (current < 0) {
+                current = index;
+                continue;
+            }
+            if (const auto known = table.find({current, index}); known != table.end()) {
+                current = known->second;
+                continue;
+            }
+            output(current);
+            const int prefix = current;
+            current = index;
+            if (running >= kMaxCode) {
+                output(clear);
+                running = end + 1, bits = codeSize + 1, maxCode1 = 1 << bits;
+                table.clear();
+            } else {
+                table[{prefix, index}] = running++;
+            }
+        }
+    output(current);
+    output(end);
+    if (pendingBits > 0)
+        data.push_back(std::uint8_t(pending));
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        f.push_back(std::uint8_t(n));
+        f.insert(f.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+    }
+    f.push_back(0);
+    f.push_back(';');
+    return f;
 }
 
 Bytes qtWritten(const Pattern& p, const char* format, int quality, int qimageFormat)

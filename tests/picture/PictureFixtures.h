@@ -59,6 +59,15 @@ struct GifOptions {
 };
 Bytes makeGif(const Pattern& p, const GifOptions& o, const std::filesystem::path& scratch);
 
+// A GIF of one frame whose LZW codes start at any minimum code size (giflib
+// writes 2 to 8 only), coded as giflib codes them: codes grow a bit wider
+// once the next code no longer fits, up to 12 bits, and a full table is
+// cleared. The colour table has 256 colours, the colours of makeGif; the
+// pixels are p.index(x, y, min(256, 2^codeSize)).
+Bytes makeGifWithCodeSize(const Pattern& p, int codeSize);
+// The colour (0xRRGGBB) of index i in the colour table of both writers.
+std::uint32_t gifColour(const Pattern& p, int i);
+
 // Written by Qt's own writers.
 Bytes qtWritten(const Pattern& p, const char* format, int quality, int qimageFormat);
 

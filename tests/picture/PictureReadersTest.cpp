@@ -3,14 +3,24 @@
 
 #include "PictureFixtures.h"
 
+#include "HeifSampler.h"
+#include "PicturePreview.h"
 #include "PictureReaders.h"
 #include "PictureSampler.h"
+#include "PngSampler.h"
+#include "TiffSampler.h"
+#include "WebpSampler.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pwtest;
@@ -161,12 +171,37 @@ TEST(BmpReader, CutShortFilesAgreeWithTheFullDecode)
 TEST(BmpReader, MissingPixelRowsAreTruncatedNotMadeUp)
 {
     // Qt fills the rows a short file lacks with whatever memory held; the
-    // game refuses such a file instead, in both readers.
+    // game refuses such a file instead, in both readers. A last row lacking
+    // only its padding is another matter where Qt reads 1- and 8-bit rows
+    // straight into the picture: every pixel is there, and the warrior is
+    // Qt's. Other depths Qt converts only from a whole row, so even the
+    // padding matters. Two rows: the last one stored holds two samples.
+    struct Case {
+        int bits;
+        int cut;  // bytes missing at the end of the file
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {1, 3, true}, {1, 4, false}, {8, 3, true}, {8, 4, false}, {4, 1, false}, {24, 1, false},
+    };
     ScratchDir dir;
-    Bytes bytes = makeBmp(Pattern{64, 64, 1}, bmp(24));
-    bytes.resize(bytes.size() - 1);
     const auto file = dir.file("short.bmp");
-    writeFile(file, bytes);
+    for (const Case& c : cases) {
+        Bytes bytes = makeBmp(Pattern{5, 2, c.bits}, bmp(c.bits));
+        bytes.resize(bytes.size() - std::size_t(c.cut));
+        writeFile(file, bytes);
+        const std::string what = std::to_string(c.bits) + "-bit, " + std::to_string(c.cut) + " bytes missing";
+        if (c.read) {
+            expectIntactSame(file, what);
+        } else {
+            EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::Truncated) << what;
+            EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Truncated) << what;
+        }
+        EXPECT_EQ(pw::decodePreview(file, QSize(4, 4)).isNull(), !c.read) << what;
+    }
+    Bytes large = makeBmp(Pattern{64, 64, 1}, bmp(24));
+    large.resize(large.size() - 1);
+    writeFile(file, large);
     EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::Truncated);
     EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Truncated);
 }
@@ -340,6 +375,35 @@ TEST(GifReader, InterlacedFramesOfEveryShortHeightMatchQt)
         }
 }
 
+TEST(GifReader, EveryLzwCodeSizeQtReadsMatchesQt)
+{
+    // giflib takes a minimum code size above 8 for a file cut short; Qt reads
+    // sizes up to 12 (a real file uses 11), and so does the game. Above 12
+    // both refuse the frame as damaged, never as cut short.
+    ScratchDir dir;
+    const auto file = dir.file("code-size.gif");
+    for (int codeSize : {2, 8, 9, 10, 11, 12})
+        for (const Pattern& pattern : {Pattern{40, 30, 3}, Pattern{300, 200, 4}, Pattern{300, 200, 5, 9}}) {
+            writeFile(file, makeGifWithCodeSize(pattern, codeSize));
+            const std::string what = "code size " + std::to_string(codeSize) + " " + std::to_string(pattern.width) + "x"
+                                     + std::to_string(pattern.height) + " block " + std::to_string(pattern.block);
+            expectIntactSame(file, what);
+            const SampleOutcome got = pw::samplePicture(file, kOddBackground);
+            const auto points = pw::samplePoints(pattern.width, pattern.height);
+            for (std::size_t i = 0; i < 5; ++i) {
+                const std::uint32_t c = gifColour(pattern, pattern.index(points[i].x, points[i].y, std::min(256, 1 << std::min(codeSize, 8))));
+                EXPECT_EQ(got.sample.colours.colour[i], pw::makeRgb(int(c >> 16), int(c >> 8 & 0xFF), int(c & 0xFF)))
+                    << what << " sample " << i;
+            }
+        }
+    Bytes tooWide = makeGifWithCodeSize(Pattern{40, 30, 3}, 12);
+    tooWide[13 + 3 * 256 + 10] = 13;  // the code size, after the colour table and the frame's descriptor
+    writeFile(file, tooWide);
+    const SampleOutcome fast = pw::samplePicture(file, kOddBackground);
+    EXPECT_EQ(fast.error, PictureError::Corrupt) << describe(fast);
+    EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::Corrupt);
+}
+
 TEST(GifReader, CutShortFilesAgreeWithTheFullDecode)
 {
     ScratchDir dir;
@@ -509,6 +573,52 @@ TEST(HostileFiles, ThingsThatAreNoPictureFile)
         std::filesystem::permissions(locked, std::filesystem::perms::none);
         EXPECT_EQ(pw::samplePicture(locked, kOddBackground).error, PictureError::Unreadable);
     }
+}
+
+// Runs `work` in a child process; false when it has not finished in time
+// (it is then ended).
+bool finishesWithin(const std::function<void()>& work, std::chrono::seconds limit)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(HostileFiles, ReadersCheckTheFileTheyOpenedNotItsName)
+{
+    // A name can be switched to a link into /proc between a look at it and
+    // a reader's open of it, so each reader judges the file it opened. The
+    // kernel's files call themselves regular and empty, and reading one
+    // such as /proc/kmsg waits for ever.
+    using Reader = SampleOutcome (*)(const std::string&, pw::Rgb);
+    const std::vector<std::pair<const char*, Reader>> readers = {
+        {"BMP", pw::picture::sampleBmp},   {"GIF", pw::picture::sampleGif},   {"JPEG", pw::picture::sampleJpeg},
+        {"PNG", pw::picture::samplePng},   {"TIFF", pw::picture::sampleTiff}, {"WebP", pw::picture::sampleWebp},
+        {"HEIF", pw::picture::sampleHeif},
+    };
+    for (const auto& [kind, read] : readers) {
+        const SampleOutcome got = read("/proc/self/status", kOddBackground);
+        EXPECT_EQ(got.error, PictureError::NotAPicture) << kind << ": " << describe(got);
+        EXPECT_EQ(got.reason, "the file is empty") << kind;
+    }
+    if (::access("/proc/kmsg", R_OK) != 0)
+        GTEST_SKIP() << "only the superuser may open /proc/kmsg";
+    for (const auto& [kind, read] : readers)
+        EXPECT_TRUE(finishesWithin([read = read] { read("/proc/kmsg", kOddBackground); }, std::chrono::seconds(20)))
+            << kind << " waited on /proc/kmsg";
 }
 
 }  // namespace

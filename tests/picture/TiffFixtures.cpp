@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -20,7 +21,7 @@ unsigned tiffSample(const Pattern& p, const TiffOptions& o, int x, int y, int c)
 Bytes makeTiff(const Pattern& p, const TiffOptions& o, const std::filesystem::path& scratch)
 {
     const auto path = scratch / "tiff-writer.tmp";
-    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFF* t = TIFFOpen(path.c_str(), o.big ? "w8" : "w");
     if (!t)
         throw std::runtime_error("cannot write TIFF");
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(p.width));
@@ -98,6 +99,50 @@ Bytes makeTiff(const Pattern& p, const TiffOptions& o, const std::filesystem::pa
     Bytes bytes = readFile(path);
     std::filesystem::remove(path);
     return bytes;
+}
+
+Bytes rawTiff(const Bytes& data, std::vector<TiffField> fields)
+{
+    const auto put16 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+        b[at] = std::uint8_t(v), b[at + 1] = std::uint8_t(v >> 8);
+    };
+    const auto put32 = [&](Bytes& b, std::size_t at, std::uint32_t v) { put16(b, at, v), put16(b, at + 2, v >> 16); };
+    Bytes f(8 + data.size(), 0);
+    f[0] = f[1] = 'I', f[2] = 42;
+    std::copy(data.begin(), data.end(), f.begin() + 8);
+    std::sort(fields.begin(), fields.end(), [](const TiffField& a, const TiffField& b) { return a.tag < b.tag; });
+    // Values that do not fit in their entry go before the directory.
+    std::vector<std::uint32_t> valueAt(fields.size(), 0);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::size_t size = fields[i].values.size() * (fields[i].type == 3 ? 2 : 4);
+        if (size <= 4)
+            continue;
+        if (f.size() % 2)
+            f.push_back(0);
+        valueAt[i] = std::uint32_t(f.size());
+        f.resize(f.size() + size);
+        for (std::size_t k = 0; k < fields[i].values.size(); ++k)
+            fields[i].type == 3 ? put16(f, valueAt[i] + 2 * k, fields[i].values[k])
+                                : put32(f, valueAt[i] + 4 * k, fields[i].values[k]);
+    }
+    if (f.size() % 2)
+        f.push_back(0);
+    const std::size_t directory = f.size();
+    put32(f, 4, std::uint32_t(directory));
+    f.resize(directory + 2 + 12 * fields.size() + 4, 0);
+    put16(f, directory, std::uint32_t(fields.size()));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::size_t at = directory + 2 + 12 * i;
+        put16(f, at, fields[i].tag);
+        put16(f, at + 2, fields[i].type);
+        put32(f, at + 4, std::uint32_t(fields[i].values.size()));
+        if (valueAt[i])
+            put32(f, at + 8, valueAt[i]);
+        else
+            for (std::size_t k = 0; k < fields[i].values.size(); ++k)
+                fields[i].type == 3 ? put16(f, at + 8 + 2 * k, fields[i].values[k]) : put32(f, at + 8, fields[i].values[k]);
+    }
+    return f;
 }
 
 }  // namespace pwtest

@@ -4,6 +4,9 @@
 
 #include "PictureFixtures.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace pwtest {
 
 struct TiffOptions {
@@ -15,11 +18,24 @@ struct TiffOptions {
     bool tiled = false;         // 16 x 16 tiles, else strips
     int rowsPerStrip = 3;
     bool separatePlanes = false;
+    bool big = false;           // BigTIFF (64-bit offsets)
 };
 
 // The stored value of sample `c` of pixel (x, y), `bits` wide.
 unsigned tiffSample(const Pattern& p, const TiffOptions& o, int x, int y, int c);
 
 Bytes makeTiff(const Pattern& p, const TiffOptions& o, const std::filesystem::path& scratch);
+
+// One field of a page written by hand: SHORT (3) or LONG (4) values.
+struct TiffField {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::vector<std::uint32_t> values;
+};
+
+// A little-endian classic TIFF of one page, `data` at offset 8 and the
+// fields as given: for pages libtiff will not write (old-style JPEG, damaged
+// or hostile fields).
+Bytes rawTiff(const Bytes& data, std::vector<TiffField> fields);
 
 }  // namespace pwtest

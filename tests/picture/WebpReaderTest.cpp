@@ -9,6 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PW_SANITIZED_ADDRESS_SPACE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PW_SANITIZED_ADDRESS_SPACE 1
+#endif
+
 using namespace pwtest;
 using pw::PictureError;
 using pw::SampleOutcome;
@@ -151,6 +166,41 @@ TEST(WebpReader, HugeHeadersFailAtOnce)
             EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, expected);
         }
     }
+}
+
+#ifndef PW_SANITIZED_ADDRESS_SPACE
+// Reads the picture with only `left` bytes of address space to spare, then
+// ends the process: status 0 when it was refused as too large, its reason
+// on standard error.
+[[noreturn]] void readUnderAddressSpaceLeft(const std::filesystem::path& file, rlim_t left)
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + left;
+    rlimit space{};
+    space.rlim_cur = space.rlim_max = limit;
+    ::setrlimit(RLIMIT_AS, &space);
+    const SampleOutcome got = pw::samplePicture(file, kOddBackground);
+    std::fprintf(stderr, "%s\n", got.reason.c_str());
+    std::_Exit(got.error == PictureError::TooLarge ? 0 : 1);
+}
+#endif
+
+TEST(WebpReader, RunningOutOfMemoryIsARefusalNotTheEnd)
+{
+#ifdef PW_SANITIZED_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#else
+    // Memory that runs out in the middle of a reading (here the decoded
+    // part of the frame, about 24 MB of a lossy 4000 x 4000 picture whose
+    // decoder keeps only a few rows of its own, with 16 MB left under the
+    // process's limit) is the file's refusal with a reason: an exception
+    // that got away used to end the terminal tool, and a league with it.
+    ScratchDir dir;
+    const auto file = dir.file("large.webp");
+    writeFile(file, makeWebp(Pattern{4000, 4000, 1, 4000}, webp([](auto& o) { o.quality = 10; })));
+    EXPECT_EXIT(readUnderAddressSpaceLeft(file, 16 << 20), ::testing::ExitedWithCode(0), "memory");
+#endif
 }
 
 }  // namespace

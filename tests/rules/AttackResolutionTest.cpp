@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace pw;
 
 namespace {
@@ -135,6 +137,24 @@ TEST(AttackResolution, EvasionAndHitMarks)
     arena.store.status[0].type = 3;
     EXPECT_EQ(arena.resolve.hitMarkFor(0, true), (HitMark{"＠", 72}));
     EXPECT_EQ(arena.resolve.hitMarkFor(0, false), (HitMark{"☆", 36}));
+}
+
+TEST(MersenneTwister64, GivesTheNumbersOfTheStandardEngine)
+{
+    // Past the first 312 numbers, which it twists one by one, into the
+    // rounds it twists whole.
+    for (std::uint64_t seed : {0ULL, 1ULL, 5489ULL, 42ULL, 0x8000000000000000ULL, ~0ULL, 0x123456789ABCDEFULL}) {
+        MersenneTwister64 ours(seed);
+        std::mt19937_64 standard(seed);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(ours(), standard()) << "seed " << seed << ", number " << i;
+    }
+    for (std::uint64_t seed = 1; seed < 2000; seed += 7) {
+        MersenneTwister64 ours(seed * 0x9E3779B97F4A7C15ULL);
+        std::mt19937_64 standard(seed * 0x9E3779B97F4A7C15ULL);
+        for (int i = 0; i < int(seed % 400); ++i)
+            ASSERT_EQ(ours(), standard()) << "seed " << seed << ", number " << i;
+    }
 }
 
 TEST(SeededRandom, DrawsStayInRangeAndRepeatForTheSameSeed)

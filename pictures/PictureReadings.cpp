@@ -1,6 +1,9 @@
 #include "PictureReadings.h"
 
 #include "PicturePreview.h"
+#include "PictureSignature.h"
+
+#include <future>
 
 #include <sys/stat.h>
 
@@ -60,12 +63,19 @@ std::shared_ptr<const PictureReading> PictureReadings::keptReading(const std::st
 std::shared_ptr<const PictureReading> PictureReadings::readFile(const std::string& path, QSize previewSize)
 {
     auto reading = std::make_shared<PictureReading>();
+    // Qt decodes the previews of WebP and TIFF pictures whole, apart from the
+    // game's own reader of the warrior: both run at once.
+    const std::string kind = picture::formatBySignature(path);
+    std::future<DeriveResult> alongside;
+    if (kind == "webp" || kind == "tiff")
+        alongside = std::async(std::launch::async, [&path] { return DeriveWarrior(path, kWindowBackground); });
     std::optional<SampleOutcome> sample;
     reading->preview = decodePreview(path, previewSize, &sample);
-    // The readers that meet the warrior's samples on their way through the
-    // file hand them over (or why the file cannot be read); the others read
-    // them now.
-    if (sample) {
+    if (alongside.valid()) {
+        reading->warrior = alongside.get();
+    } else if (sample) {
+        // The readers that meet the warrior's samples on their way through
+        // the file hand them over (or why the file cannot be read).
         reading->warrior.picture = std::move(*sample);
         if (reading->warrior.ok())
             reading->warrior.derivation = deriveFromColours(reading->warrior.picture.sample.colours);

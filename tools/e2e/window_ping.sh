@@ -17,7 +17,8 @@
 # table: the longest time a ping waited for its answer, and the time from
 # 「決定する」 or the drop to the preview shown. Each game starts afresh, so
 # nothing is read before. Takes a few minutes. PW_PING_ONLY=REGEX measures
-# only the pictures whose names match, PW_PING_PASTE=0 leaves out the pastes.
+# only the pictures whose names match, PW_PING_PASTE=0 leaves out the pastes,
+# PW_PING_RUNS=N measures each N times (3) and prints the medians.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -139,26 +140,51 @@ measure_dropped() {
     end_game
 }
 
-# "longest_wait_ms=N ... probe_ms=N" as "N ms | N ms".
+runs=${PW_PING_RUNS:-3}
+
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+
+# Measures a picture one way ($1: measure_chosen or measure_dropped) $runs
+# times, each in a fresh game; prints "N ms | N ms", the medians of the
+# longest ping wait and of the time to the preview ("never" when it never
+# appeared).
 cells() {
-    local wait shown
-    wait=$(sed -n 's/.*longest_wait_ms=\([0-9-]*\).*/\1/p' <<<"$1")
-    shown=$(sed -n 's/.*probe_ms=\([0-9-]*\).*/\1/p' <<<"$1")
-    [[ "$shown" == "-1" ]] && shown="never" || shown="$shown ms"
-    echo "$wait ms | $shown"
+    local waits=() shown=() result i
+    for ((i = 0; i < runs; i++)); do
+        result=$("$1" "$2")
+        waits+=("$(sed -n 's/.*longest_wait_ms=\([0-9-]*\).*/\1/p' <<<"$result")")
+        shown+=("$(sed -n 's/.*probe_ms=\([0-9-]*\).*/\1/p' <<<"$result")")
+    done
+    local m
+    m=$(median "${shown[@]}")
+    [[ "$m" == "-1" ]] && m="never" || m="$m ms"
+    echo "$(median "${waits[@]}") ms | $m"
 }
 
 echo "game: $game"
+echo
+echo "Medians of $runs runs."
 echo
 echo "| picture | chosen: longest ping wait | chosen: 「決定する」 to preview | dropped: longest ping wait | dropped: drop to preview |"
 echo "|---|---:|---:|---:|---:|"
 for row in "${table[@]}"; do
     IFS='|' read -r name file bench <<<"$row"
     [[ -z "${PW_PING_ONLY:-}" || "$name" =~ $PW_PING_ONLY ]] || continue
-    chosen=$(measure_chosen "$pictures/$file")
-    dropped=$(measure_dropped "$pictures/$file")
-    echo "| $name | $(cells "$chosen") | $(cells "$dropped") |"
+    echo "| $name | $(cells measure_chosen "$pictures/$file") | $(cells measure_dropped "$pictures/$file") |"
 done
+
+# Closing the window while a picture is read ends the game at once.
+start_game "$pictures/100mp.png"
+creation=$(wait_window "戦士作成モード")
+sleep 0.5
+started=$(date +%s%N)
+wmctrl -i -c "$creation"
+for _ in $(seq 200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.01; done
+ended=$(( ($(date +%s%N) - started) / 1000000 ))
+echo
+echo "closing the creation window while the 100-MP PNG is read: the game ended after $ended ms"
+ended_cleanly "$game_pid" "$game_log"
 
 [[ "${PW_PING_PASTE:-1}" == 0 ]] && exit 0
 

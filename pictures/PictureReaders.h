@@ -64,7 +64,8 @@ SampleOutcome sampleWithQt(const std::string& path, Rgb background);
 QImage previewBmp(const std::string& path, QSize display, Rgb background);
 QImage previewJpeg(const std::string& path, QSize display, Rgb background, SampleOutcome* sample = nullptr);
 QImage previewGif(const std::string& path, QSize display, Rgb background, SampleOutcome* sample = nullptr);
-// Anything Qt reads (icons): Qt's decode within its usual allocation limit.
+// Anything Qt reads (icons, WebP, TIFF): Qt's decode, allowed past its own
+// allocation limit up to the game's size limit for whole decodes.
 QImage previewWithQt(const std::string& path, QSize display, Rgb background);
 
 }  // namespace pw::picture

@@ -33,6 +33,7 @@ protected:
     }
     ~CreationWindowTest() override
     {
+        waitForReadings();
         // Whatever a test left open goes without ending anything.
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<Form1*>(widget))

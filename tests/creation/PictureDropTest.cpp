@@ -112,7 +112,11 @@ protected:
         form = new Form1(store, CreationHooks{{}, {}, messages.handler(), {}});
         form->show();
     }
-    ~DropOnCreationWindow() override { delete form.data(); }
+    ~DropOnCreationWindow() override
+    {
+        waitForReadings();
+        delete form.data();
+    }
 
     // Drops at (x, y) of the window and lets the window act on it; returns
     // what the drop told the program it came from.

@@ -55,6 +55,7 @@ protected:
     ~GameRoundTest() override
     {
         // Whatever a test left open goes with the round, without ending anything.
+        waitForReadings();
         round.reset();
         runDeferredDeletes();
     }

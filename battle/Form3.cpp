@@ -6,6 +6,7 @@
 #include "Module_PlayBGM.h"
 #include "PictureDisplay.h"
 #include "PlainTextBox.h"
+#include "UiText.h"
 
 #include "AppFolder.h"
 
@@ -74,7 +75,7 @@ void Form3::Form_Load(const std::array<QImage, 2>& pictures)
     }
     // 2.-3. CRLF is pw::kCrLf; outer size and caption.
     setOuterSize(kBattleOuterWidth, kBattleOuterHeight);
-    setWindowTitle(QStringLiteral("るみなすてら Ver") + gameVersion() + QStringLiteral(" バトルモード"));
+    setWindowTitle(uiText(TextId::BattleCaption, {{"version", gameVersion().toStdString()}}));
 
     // 4. The message box: multi-line, no scroll bars, the player may type in it.
     txtMsg_ = new PlainTextBox(this);
@@ -89,11 +90,14 @@ void Form3::Form_Load(const std::array<QImage, 2>& pictures)
     });
 
     // 5. Both players' sides.
-    static const char* const kRowLabels[7] = {"名　前", "レベル", "体　力", "攻撃力", "防御力", "知　力", "敏捷値"};
+    static constexpr TextId kRowLabels[7] = {TextId::BattleLabelName,    TextId::BattleLabelLevel,
+                                             TextId::BattleLabelHp,      TextId::BattleLabelAttack,
+                                             TextId::BattleLabelDefense, TextId::BattleLabelIntelligence,
+                                             TextId::BattleLabelAgility};
     for (PlayerSlot i = 0; i < 2; ++i) {
         const std::size_t si = static_cast<std::size_t>(i);
         for (int j = 0; j < 7; ++j)
-            PrintAt(20 + 240 * i, 220 + 20 * j, QString::fromUtf8(kRowLabels[j]), 9, 0);
+            PrintAt(20 + 240 * i, 220 + 20 * j, uiText(kRowLabels[j]), 9, 0);
 
         imgPic_[si] = new PictureDisplay(this);
         imgPic_[si]->setGeometry(30 + 240 * i, 10, 120, 120);
@@ -130,7 +134,7 @@ void Form3::Form_Load(const std::array<QImage, 2>& pictures)
     }
 
     // 6. The start button.
-    cmdStart_ = new QPushButton(QStringLiteral("試合開始！(&S)"), this);
+    cmdStart_ = new QPushButton(uiText(TextId::BattleStart), this);
     cmdStart_->setGeometry(160, 50, 100, 40);
     connect(cmdStart_, &QPushButton::clicked, this, &Form3::CmdStart_Click);
     // The first focus: Space or Enter presses it, and nothing is typed into

@@ -1,6 +1,7 @@
 #include "DriveList.h"
 
 #include "FileNameBytes.h"
+#include "UiText.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,10 +54,10 @@ bool folderIsUnder(const QString& folder, const QString& root)
 std::vector<DriveInfo> systemDrives()
 {
     std::vector<DriveInfo> drives;
-    drives.push_back({QStringLiteral("/ (root)"), QStringLiteral("/"), false});
+    drives.push_back({uiText(TextId::DriveRoot), QStringLiteral("/"), false});
     const QString home = cleanFolder(QDir::homePath());
     if (home != QLatin1String("/"))
-        drives.push_back({QStringLiteral("~ home"), home, false});
+        drives.push_back({uiText(TextId::DriveHome), home, false});
 
     std::vector<DriveInfo> media;
     std::set<QString> seen;

@@ -10,6 +10,7 @@
 #include "PictureDrop.h"
 #include "PictureReadings.h"
 #include "StatusBoxText.h"
+#include "UiText.h"
 
 #include <QDropEvent>
 #include <QLineEdit>
@@ -30,13 +31,13 @@ constexpr int kOuterHeight = 360;
 QString reasonText(PictureError error)
 {
     switch (error) {
-    case PictureError::NotFound: return QStringLiteral("ファイルが見つかりません。");
-    case PictureError::NotAFile: return QStringLiteral("通常のファイルではありません。");
-    case PictureError::Unreadable: return QStringLiteral("ファイルを開けません。");
-    case PictureError::NotAPicture: return QStringLiteral("画像ではないか、読めない種類の画像です。");
-    case PictureError::Truncated: return QStringLiteral("ファイルが途中で切れています。");
-    case PictureError::Corrupt: return QStringLiteral("画像のデータが壊れています。");
-    case PictureError::TooLarge: return QStringLiteral("画像が大きすぎます。");
+    case PictureError::NotFound: return uiText(TextId::ReasonNotFound);
+    case PictureError::NotAFile: return uiText(TextId::ReasonNotAFile);
+    case PictureError::Unreadable: return uiText(TextId::ReasonUnreadable);
+    case PictureError::NotAPicture: return uiText(TextId::ReasonNotAPicture);
+    case PictureError::Truncated: return uiText(TextId::ReasonTruncated);
+    case PictureError::Corrupt: return uiText(TextId::ReasonCorrupt);
+    case PictureError::TooLarge: return uiText(TextId::ReasonTooLarge);
     case PictureError::None: break;
     }
     return {};
@@ -59,13 +60,12 @@ void Form1::Form_Load()
 {
     battleStarted_ = false;
     setOuterSize(kOuterWidth, kOuterHeight);
-    setWindowTitle(QStringLiteral("るみなすてら Ver") + gameVersion() + QStringLiteral(" 戦士作成モード"));
-    PrintAt(20, 270, QStringLiteral("るみなすてらVer") + gameVersion(), 18, 9);
+    setWindowTitle(uiText(TextId::CreationCaption, {{"version", gameVersion().toStdString()}}));
+    PrintAt(20, 270, uiText(TextId::CreationTitle, {{"version", gameVersion().toStdString()}}), 18, 9);
     PrintAt(200, 300, QStringLiteral("© 2026 PW Team"), 18, 9);
 
-    const std::array<QString, 2> selectCaptions = {QStringLiteral("１Ｐ画像選択(&S)"), QStringLiteral("２Ｐ画像選択(&K)")};
-    const std::array<QString, 2> statusCaptions = {QStringLiteral("ステータス表示(&D)"),
-                                                   QStringLiteral("ステータス表示(&L)")};
+    const std::array<QString, 2> selectCaptions = {uiText(TextId::SelectPicture1), uiText(TextId::SelectPicture2)};
+    const std::array<QString, 2> statusCaptions = {uiText(TextId::ShowStatus1), uiText(TextId::ShowStatus2)};
     // Created in reading order, which is also the order Tab walks them.
     for (PlayerSlot i = 0; i < 2; ++i) {
         const int dx = 240 * i;
@@ -85,7 +85,7 @@ void Form1::Form_Load()
         CmdStatus[i]->setGeometry(48 + dx, 234, 105, 25);
         connect(CmdStatus[i], &QPushButton::clicked, this, [this, i] { CmdStatus_Click(i); });
     }
-    CmdStart = new QPushButton(QStringLiteral("対戦開始(&B)"), this);
+    CmdStart = new QPushButton(uiText(TextId::StartBattle), this);
     CmdStart->setGeometry(184, 130, 80, 40);
     connect(CmdStart, &QPushButton::clicked, this, [this] { CmdStart_Click(); });
 
@@ -243,14 +243,14 @@ void Form1::say(const QString& text, const QString& title, MessageIcon icon)
 
 void Form1::warnNoPicture()
 {
-    say(QStringLiteral("画像ファイルを選択して下さい。"), QStringLiteral("画像が選択されていません。"),
-        MessageIcon::Exclamation);
+    say(uiText(TextId::NoPictureText), uiText(TextId::NoPictureTitle), MessageIcon::Exclamation);
 }
 
 void Form1::sayUnreadable(const std::string& path, PictureError error)
 {
-    say(displayName(path) + QStringLiteral("\rこのファイルは画像として読み込めません。\r") + reasonText(error),
-        QStringLiteral("エラー"), MessageIcon::Exclamation);
+    say(uiText(TextId::UnreadablePicture,
+               {{"path", displayName(path).toStdString()}, {"reason", reasonText(error).toStdString()}}),
+        uiText(TextId::ErrorTitle), MessageIcon::Exclamation);
 }
 
 bool Form1::deriveSlot(PlayerSlot slot, WarriorStatus& status)
@@ -314,7 +314,7 @@ void Form1::showStatus(PlayerSlot slot)
     if (!deriveSlot(slot, status))
         return;
     const std::string text = statusBoxText(store_.picturePath[slot], status, store_.typeTable);
-    say(displayName(text), QStringLiteral("ステータス"), MessageIcon::Information);
+    say(displayName(text), uiText(TextId::StatusBoxTitle), MessageIcon::Information);
 }
 
 void Form1::start()
@@ -369,7 +369,7 @@ void Form1::dropEvent(QDropEvent* event)
     // is not kept waiting while a message box is open.
     QTimer::singleShot(0, this, [this, slot, drop] {
         if (drop.path.empty())
-            say(drop.refusal, QStringLiteral("エラー"), MessageIcon::Exclamation);
+            say(drop.refusal, uiText(TextId::ErrorTitle), MessageIcon::Exclamation);
         else
             choosePicture(slot, drop.path);
     });

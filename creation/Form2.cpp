@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "PictureKinds.h"
 #include "ScreenPlacement.h"
+#include "UiText.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,7 +25,7 @@ Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives, MessageBoxHa
       messageBox_(std::move(messageBox)),
       drives_(drives ? drives() : systemDrives())
 {
-    setWindowTitle(QStringLiteral("ファイル選択"));
+    setWindowTitle(uiText(TextId::ChooserCaption));
     setFixedSize(337, 343);
     setModal(true);
 
@@ -40,16 +41,16 @@ Form2::Form2(QWidget* parent, GameStore& store, DriveSource drives, MessageBoxHa
     File1 = new FileList(this);
     File1->setGeometry(8, 128, 321, 114);
 
-    Label1 = new QLabel(QStringLiteral("ファイル名："), this);
+    Label1 = new QLabel(uiText(TextId::FileNameLabel), this);
     Label1->move(16, 256);
     Label1->adjustSize();
 
     Text1 = new QLineEdit(this);
     Text1->setGeometry(8, 272, 321, 18);
 
-    Command1 = new QPushButton(QStringLiteral("決定する(&O)"), this);
+    Command1 = new QPushButton(uiText(TextId::ChooserOk), this);
     Command1->setGeometry(24, 296, 121, 39);
-    Command2 = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
+    Command2 = new QPushButton(uiText(TextId::ChooserCancel), this);
     Command2->setGeometry(168, 296, 121, 41);
     for (QPushButton* button : {Command1, Command2}) {
         button->setAutoDefault(false);
@@ -138,8 +139,8 @@ void Form2::showDrive(int index)
 
 void Form2::sayFolderRefused(const QString& folder)
 {
-    showMessageBox(messageBox_, this, folder + QStringLiteral("\rこのフォルダは開けません。"),
-                   QStringLiteral("エラー"), MessageIcon::Exclamation);
+    showMessageBox(messageBox_, this, uiText(TextId::FolderCannotOpen, {{"folder", folder.toStdString()}}),
+                   uiText(TextId::ErrorTitle), MessageIcon::Exclamation);
 }
 
 void Form2::Drive1_Change()
@@ -151,8 +152,8 @@ void Form2::Drive1_Change()
     if (!isDriveReady(drive)) {
         // The drive list keeps showing the drive; everything else stays on
         // the previous folder.
-        showMessageBox(messageBox_, this, QStringLiteral("そのドライブは準備ができていません。"),
-                       QStringLiteral("エラー"), MessageIcon::Exclamation);
+        showMessageBox(messageBox_, this, uiText(TextId::DriveNotReady), uiText(TextId::ErrorTitle),
+                       MessageIcon::Exclamation);
         return;
     }
     Dir1->setPath(currentFolderOf(drive));

@@ -1,5 +1,7 @@
 #include "PictureDrop.h"
 
+#include "UiText.h"
+
 #include <QByteArrayList>
 #include <QMimeData>
 #include <QSysInfo>
@@ -56,7 +58,7 @@ bool isThisComputer(const QString& host)
 QString cannotRead(const QByteArray& address, const QUrl& url, const QString& why)
 {
     const QString shown = url.isValid() ? url.toDisplayString() : QString::fromUtf8(address);
-    return shown + QStringLiteral("\rこのファイルは画像として読み込めません。\r") + why;
+    return uiText(TextId::UnreadablePicture, {{"path", shown.toStdString()}, {"reason", why.toStdString()}});
 }
 
 }  // namespace
@@ -66,22 +68,20 @@ PictureDrop readPictureDrop(const QMimeData& data)
     const QByteArrayList addresses =
         data.hasFormat(kUriListFormat) ? addressesOf(data.data(kUriListFormat)) : QByteArrayList{};
     if (addresses.isEmpty())
-        return {{}, QStringLiteral("ドロップされたものはファイルではありません。\r画像ファイルを１つドロップして下さい。")};
+        return {{}, uiText(TextId::DropNotAFile)};
     if (addresses.size() > 1)
-        return {{},
-                QStringLiteral("%1 個のファイルがドロップされました。\r画像ファイルは１つずつドロップして下さい。")
-                    .arg(addresses.size())};
+        return {{}, uiText(TextId::DropManyFiles, {{"count", std::to_string(addresses.size())}})};
     const QUrl url = urlOf(addresses.front());
     if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
-        return {{}, cannotRead(addresses.front(), url, QStringLiteral("このコンピューターの中のファイルではありません。"))};
+        return {{}, cannotRead(addresses.front(), url, uiText(TextId::DropNotLocal))};
     if (!isThisComputer(url.host()))
-        return {{}, cannotRead(addresses.front(), url, QStringLiteral("このファイルはこのコンピューターではなく、%1 にあります。")
-                                        .arg(url.host()))};
+        return {{}, cannotRead(addresses.front(), url,
+                               uiText(TextId::DropOnOtherComputer, {{"host", url.host().toStdString()}}))};
     const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (path.contains('\0'))
-        return {{}, cannotRead(addresses.front(), url, QStringLiteral("ファイル名に使えない文字（%00）が含まれています。"))};
+        return {{}, cannotRead(addresses.front(), url, uiText(TextId::DropBadCharacter))};
     if (path.isEmpty())
-        return {{}, QStringLiteral("ドロップされたものはファイルではありません。\r画像ファイルを１つドロップして下さい。")};
+        return {{}, uiText(TextId::DropNotAFile)};
     return {path.toStdString(), {}};
 }
 

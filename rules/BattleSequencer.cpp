@@ -1,5 +1,7 @@
 #include "BattleSequencer.h"
 
+#include "TextCatalogue.h"
+
 namespace pw {
 
 BattleSequencer::BattleSequencer(GameStore& store, RandomSource& random, BattleView& view)
@@ -25,9 +27,9 @@ void BattleSequencer::Start()
     state_.attacker = state_.phase / 6;
     if (!texts_)
         return;
-    view_.setMessage("準備がよければ、画面中央上の【試合開始】ボタンを押して下さい。");
-    view_.appendMessage(std::string(kCrLf) + "戦闘は全自動で行われ、勝敗が決するまで行われます。");
-    view_.appendMessage(std::string(kCrLf) + "先攻は、" + name(state_.firstPhase / 6) + "です。");
+    view_.setMessage(text(TextId::BattleReady));
+    view_.appendMessage(kCrLf + text(TextId::BattleIsAutomatic));
+    view_.appendMessage(kCrLf + text(TextId::FirstAttacker, {{"name", name(state_.firstPhase / 6)}}));
 }
 
 void BattleSequencer::Step()
@@ -46,18 +48,20 @@ void BattleSequencer::Step()
             return;  // the match is decided; the phase stays
         }
         if (texts_)
-            view_.setMessage("第 " + std::to_string(s.turn) + " ターン　" + name(s.attacker) + " の攻撃" + kCrLf);
+            view_.setMessage(
+                text(TextId::TurnHeader, {{"turn", std::to_string(s.turn)}, {"name", name(s.attacker)}}) + kCrLf);
         break;
     case 1: {  // the attack
         const Roll special = dice_.specialRoll(a);
         s.roll = special.roll;
         if (special.success) {
             if (texts_)
-                view_.appendMessage(name(a) + "：必殺！　" + store_.typeTable.specialMoveName(warrior(a).type) + "！");
+                view_.appendMessage(text(TextId::SpecialAttack,
+                                         {{"name", name(a)}, {"move", store_.typeTable.specialMoveName(warrior(a).type)}}));
             s.damage = dice_.specialDamage(a);
         } else {
             if (texts_)
-                view_.appendMessage(name(a) + "：これでもくらえっ！");
+                view_.appendMessage(text(TextId::NormalAttack, {{"name", name(a)}}));
             s.damage = dice_.normalDamage(a);
         }
         if (texts_)
@@ -72,16 +76,16 @@ void BattleSequencer::Step()
         if (evade.success)
             s.damage = 0;
         if (texts_)
-            view_.appendMessage(name(d) + (evade.success ? "：見切ったぞ！" : "：くっ、まだまだ！"));
+            view_.appendMessage(text(evade.success ? TextId::DefenderEvades : TextId::DefenderBraces, {{"name", name(d)}}));
         break;
     }
     case 3:  // the result
         if (!texts_)
             break;
         if (s.damage < 1)
-            view_.appendMessage(name(d) + "はひらりと身をかわした！");
+            view_.appendMessage(text(TextId::AttackDodged, {{"name", name(d)}}));
         else
-            view_.appendMessage("攻撃が命中！" + name(d) + "は " + std::to_string(s.damage) + " のダメージを受けた！");
+            view_.appendMessage(text(TextId::AttackHits, {{"name", name(d)}, {"damage", std::to_string(s.damage)}}));
         break;
     case 4:  // the damage runs down on screen
         if (s.damage > 0)
@@ -113,8 +117,8 @@ void BattleSequencer::timeOut()
     view_.stopBattleTimers();
     const PlayerSlot winner = warrior(0).hp >= warrior(1).hp ? 0 : 1;
     if (texts_) {
-        view_.setMessage(std::string("時間切れにより、残りの体力で判定します。") + kCrLf + kCrLf);
-        view_.appendMessage("勝者：" + name(winner) + "　判定勝ちです！！");
+        view_.setMessage(text(TextId::TimeUp) + kCrLf + kCrLf);
+        view_.appendMessage(text(TextId::WinnerByDecision, {{"name", name(winner)}}));
     }
     state_.gameOver = 1;
     view_.matchDecided(winner, false);
@@ -125,8 +129,8 @@ void BattleSequencer::declareWinner(PlayerSlot winner)
 {
     view_.beep();
     if (texts_) {
-        view_.setMessage(name(1 - winner) + "：こ、こんなはずでは……。" + kCrLf + kCrLf);
-        view_.appendMessage(name(winner) + "の勝利です。おめでとう！");
+        view_.setMessage(text(TextId::LoserKnockedOut, {{"name", name(1 - winner)}}) + kCrLf + kCrLf);
+        view_.appendMessage(text(TextId::WinnerByKnockOut, {{"name", name(winner)}}));
     }
     state_.gameOver = 1;
     view_.matchDecided(winner, true);

@@ -1,6 +1,7 @@
 #pragma once
-// The text of the status box the creation window shows for one picture; each
-// line ends in a carriage return alone, and the double one leaves an empty line.
+// The text of the status box the creation window shows for one picture, in
+// the game's language; each line ends in a carriage return alone, and the
+// double one leaves an empty line.
 
 #include "WarriorStatus.h"
 #include "WarriorTypeTable.h"

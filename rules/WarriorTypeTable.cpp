@@ -1,5 +1,7 @@
 #include "WarriorTypeTable.h"
 
+#include "TextCatalogue.h"
+
 namespace pw {
 
 namespace {
@@ -15,12 +17,20 @@ const std::string& entry(const std::array<std::string, WarriorTypeTable::kTypeCo
 
 void WarriorTypeTable::build()
 {
-    classNames_ = {"戦士", "戦士", "格闘家", "格闘家", "魔術師",
-                   "魔術師", "盗賊", "盗賊", "聖騎士", "聖騎士"};
-    specialMoveNames_ = {"エクセルスラッシュ", "呂布召還", "プラチナボディブロー",
-                         "スーパービルドアッパー", "バーニングフレア", "バニシングレイ",
-                         "疾風怒濤", "ダンスオブソード", "メルティングスペース",
-                         "ファイスペース"};
+    // In the game's language, from the catalogue of texts.
+    constexpr TextId kClasses[kTypeCount] = {TextId::ClassWarrior,  TextId::ClassWarrior,  TextId::ClassFighter,
+                                             TextId::ClassFighter,  TextId::ClassMagician, TextId::ClassMagician,
+                                             TextId::ClassThief,    TextId::ClassThief,    TextId::ClassPaladin,
+                                             TextId::ClassPaladin};
+    constexpr TextId kMoves[kTypeCount] = {TextId::MoveExcelSlash,      TextId::MoveSummonLuBu,
+                                           TextId::MovePlatinumBodyBlow, TextId::MoveSuperBuildUpper,
+                                           TextId::MoveBurningFlare,    TextId::MoveVanishingRay,
+                                           TextId::MoveRagingTempest,   TextId::MoveDanceOfSwords,
+                                           TextId::MoveMeltingSpace,    TextId::MovePhiSpace};
+    for (std::size_t t = 0; t < classNames_.size(); ++t) {
+        classNames_[t] = text(kClasses[t]);
+        specialMoveNames_[t] = text(kMoves[t]);
+    }
     hitMarks_ = {"\u3006", "\u212B", "\u2605", "\uFF20", "\u222C",
                  "\u2261", "\u226A", "\u2030", "\u25CE", "\u03C6"};
     built_ = true;

@@ -11,8 +11,8 @@ class WarriorTypeTable {
 public:
     static constexpr int kTypeCount = 10;
 
-    // Fills the three lists in type order; the creation window does this
-    // every time it opens.
+    // Fills the three lists in type order, the names in the game's language
+    // (GameLanguage.h); the creation window does this every time it opens.
     void build();
     bool isBuilt() const { return built_; }
 

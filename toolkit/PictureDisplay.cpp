@@ -3,6 +3,7 @@
 #include "PictureReaders.h"
 #include "PictureReadings.h"
 #include "PictureSampler.h"
+#include "UiText.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -102,7 +103,7 @@ void PictureDisplay::paintEvent(QPaintEvent* event)
         small.setPointSize(std::max(1, small.pointSize() - 1));
         painter.setFont(small);
         painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(contentsRect(), Qt::AlignCenter, QStringLiteral("読み込み中…"));
+        painter.drawText(contentsRect(), Qt::AlignCenter, uiText(TextId::ReadingPicture));
         return;
     }
     if (image().isNull())

@@ -33,7 +33,7 @@ public:
     // again; a null preview leaves the display empty.
     void showPicture(const std::string& path, const QImage& preview);
     // The picture is being read: an empty display with a quiet sign saying
-    // so, until the next showPicture or loadPicture.
+    // so (TextId::ReadingPicture), until the next showPicture or loadPicture.
     void showReading();
     bool isReading() const { return reading_; }
 

@@ -19,4 +19,9 @@ QTranslator* loadQtJapaneseTexts(QCoreApplication& app)
     return translator;
 }
 
+QTranslator* loadQtTexts(QCoreApplication& app, Language language)
+{
+    return language == Language::Japanese ? loadQtJapaneseTexts(app) : nullptr;
+}
+
 }  // namespace pw

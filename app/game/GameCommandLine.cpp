@@ -30,10 +30,18 @@ void describeGameCommandLine(QCommandLineParser& parser)
         " %1\n"
         "and the kind of a picture is read from the file's content.\n"
         "\n"
+        "The game is in Japanese; --language en plays it in English, every text\n"
+        "of its windows included (the desktop menu's \"Play in English\" does the\n"
+        "same).\n"
+        "\n"
         "Environment: PW_MUSIC_LOG=1 shows the music synthesizer's messages,\n"
         "which are otherwise kept quiet.").arg(endings));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(QStringLiteral("language"),
+                                        QStringLiteral("The language of the game's texts: ja (Japanese, the default, "
+                                                       "whatever the system's language) or en (English)."),
+                                        QStringLiteral("ja|en"), QStringLiteral("ja")));
     parser.addPositionalArgument(QStringLiteral("PICTURE1"), QStringLiteral("Player 1's picture file."),
                                  QStringLiteral("[PICTURE1"));
     parser.addPositionalArgument(QStringLiteral("PICTURE2"), QStringLiteral("Player 2's picture file."),
@@ -49,6 +57,11 @@ bool asksOnlyForInformation(const QStringList& arguments)
     parser.parse(arguments);
     return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
            parser.isSet(QStringLiteral("version"));
+}
+
+std::optional<Language> chosenLanguage(const QCommandLineParser& parser)
+{
+    return languageFromCode(parser.value(QStringLiteral("language")).toStdString());
 }
 
 std::vector<std::string> pictureArgumentBytes(const QStringList& positional, int argc, const char* const* argv)

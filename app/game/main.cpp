@@ -52,6 +52,14 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     pw::describeGameCommandLine(parser);
     parser.process(app);  // --help, --version and wrong usage end here
+    const std::optional<pw::Language> language = pw::chosenLanguage(parser);
+    if (!language) {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("picture-warriors: --language is en or ja, not '%1'\n"
+                                                              "Try 'picture-warriors --help'.")
+                                                   .arg(parser.value(QStringLiteral("language")))));
+        return 1;
+    }
+    pw::setGameLanguage(*language);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 2) {
         std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("picture-warriors: at most two pictures, one for each player (%1 given)\n"
@@ -62,9 +70,9 @@ int main(int argc, char* argv[])
     // By the bytes of their names, as the system has them.
     const std::vector<std::string> pictures = pw::pictureArgumentBytes(positional, argc, argv);
 
-    // Qt's own texts (menus of text boxes, standard buttons) in Japanese like
-    // the rest; --help above stays in English.
-    pw::loadQtJapaneseTexts(app);
+    // Qt's own texts (menus of text boxes, standard buttons) in the game's
+    // language like the rest; --help above stays in English.
+    pw::loadQtTexts(app, *language);
     QApplication::setWindowIcon(pw::gameIcon());
     pw::applyGameLook(app);
     // The style keeps what it drew of buttons and lists in Qt's pixmap cache,

@@ -64,9 +64,13 @@ void duelJson(const GameStore& store, const std::array<std::string, 2>& pictures
 
 int runDuel(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const CommandArguments args(words, {"--seed", "--format"});
+    const CommandArguments args(words, {"--seed", "--format", "--language"});
     if (!args.ok())
         return usage(err, args.error());
+    const auto language = languageOption(args.value("--language"));
+    if (!language)
+        return usage(err, kLanguageUsage + *args.value("--language") + "'");
+    const ScopedLanguage chosenLanguage(*language);
     std::optional<std::uint64_t> seed;
     if (const auto text = args.value("--seed")) {
         seed = parseWholeNumber(*text, 0, UINT64_MAX);

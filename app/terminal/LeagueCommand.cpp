@@ -20,9 +20,14 @@ constexpr std::uint64_t kMaxRounds = 1'000'000;
 int runLeague(const std::vector<std::string>& words, const ToolContext& context, std::ostream& out,
               std::ostream& err)
 {
-    const CommandArguments args(words, {"--rounds", "--seed", "--jobs", "--format", "--schedule", "--warriors"});
+    const CommandArguments args(words, {"--rounds", "--seed", "--jobs", "--format", "--schedule", "--warriors",
+                                        "--language"});
     if (!args.ok())
         return usage(err, args.error());
+    const auto language = languageOption(args.value("--language"));
+    if (!language)
+        return usage(err, kLanguageUsage + *args.value("--language") + "'");
+    const ScopedLanguage chosenLanguage(*language);
     LeagueOptions options;
     options.arguments = args.operands();
     options.warriorFiles = args.values("--warriors");

@@ -128,9 +128,13 @@ void explainJson(const std::string& path, const DeriveResult& result, const Warr
 int runStatus(const std::vector<std::string>& words, bool explain, std::ostream& out, std::ostream& err)
 {
     const char* command = explain ? "explain" : "status";
-    const CommandArguments args(words, {"--format"});
+    const CommandArguments args(words, {"--format", "--language"});
     if (!args.ok())
         return usage(err, args.error());
+    const auto language = languageOption(args.value("--language"));
+    if (!language)
+        return usage(err, kLanguageUsage + *args.value("--language") + "'");
+    const ScopedLanguage chosenLanguage(*language);
     if (args.operands().size() != 1)
         return usage(err, std::string(command) + " takes one picture");
     const std::string format = args.value("--format").value_or("text");

@@ -29,9 +29,13 @@ struct Reading {
 
 int runRead(const std::vector<std::string>& words, const ToolContext& context, std::ostream& out, std::ostream& err)
 {
-    const CommandArguments args(words, {"--jobs"});
+    const CommandArguments args(words, {"--jobs", "--language"});
     if (!args.ok())
         return usage(err, args.error());
+    const auto language = languageOption(args.value("--language"));
+    if (!language)
+        return usage(err, kLanguageUsage + *args.value("--language") + "'");
+    const ScopedLanguage chosenLanguage(*language);
     if (args.operands().empty())
         return usage(err, "read takes pictures or folders");
     const auto workers = jobsOption(args.value("--jobs"));

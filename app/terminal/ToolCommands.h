@@ -2,6 +2,7 @@
 // The commands of the terminal tool and what they share.
 
 #include "DeriveWarrior.h"
+#include "GameLanguage.h"
 #include "WarriorTool.h"
 
 #include <cstdint>
@@ -28,6 +29,12 @@ int usage(std::ostream& err, const std::string& message);
 
 // One picture's warrior, or the reason it cannot be read on err.
 std::optional<DeriveResult> deriveOrReport(const std::string& path, std::ostream& err);
+
+// The language of --language: the game's texts (status box, class names,
+// special moves, battle messages) in Japanese, the default, or English.
+// Nothing when the text is neither "ja" nor "en".
+std::optional<Language> languageOption(const std::optional<std::string>& text);
+inline constexpr const char* kLanguageUsage = "--language is ja or en, not '";
 
 // The threads of --jobs (1 to 1024; unset: the number of cores), or
 // nothing when the text is no such number.

@@ -5,6 +5,7 @@
 #include "PictureKinds.h"
 #include "ToolCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 
@@ -100,6 +101,13 @@ const char* const kHelp =
     "      The version of Picture Warriors.\n"
     "\n"
     "Options:\n"
+    "  --language ja|en\n"
+    "      For every command, also given before it: the language of the\n"
+    "      game's texts, as the game shows them: the status box, class names,\n"
+    "      special moves and the battle's messages. ja (Japanese) is the\n"
+    "      default, whatever the system's language; en is English. The tool's\n"
+    "      own words (headings, explain's steps, messages) are English in\n"
+    "      both. JSON member names and CSV columns stay; values follow.\n"
     "  --format text|json\n"
     "      For status, explain and duel: text (the default) is for reading;\n"
     "      json is one JSON object for scripts, with the members named under\n"
@@ -207,6 +215,11 @@ std::optional<int> jobsOption(const std::optional<std::string>& text)
     return int(*jobs);
 }
 
+std::optional<Language> languageOption(const std::optional<std::string>& text)
+{
+    return text ? languageFromCode(*text) : std::optional<Language>(kDefaultLanguage);
+}
+
 std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint64_t min, std::uint64_t max)
 {
     std::uint64_t value = 0;
@@ -219,10 +232,19 @@ std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint
 
 int runWarriorTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
-    if (args.empty())
+    // "warrior --language en COMMAND ..." is the command with the option.
+    std::vector<std::string> given = args;
+    if (!given.empty() && (given[0] == "--language" || given[0].rfind("--language=", 0) == 0)) {
+        const std::size_t optionWords = given[0] == "--language" ? 2 : 1;
+        if (given.size() <= optionWords)
+            return usage(err, given.size() < optionWords ? "--language needs a value" : "no command given");
+        const auto command = given.begin() + std::ptrdiff_t(optionWords);
+        std::rotate(given.begin(), command, command + 1);
+    }
+    if (given.empty())
         return usage(err, "no command given");
-    const std::string& command = args[0];
-    const std::vector<std::string> words(args.begin() + 1, args.end());
+    const std::string& command = given[0];
+    const std::vector<std::string> words(given.begin() + 1, given.end());
     if (command == "--help" || command == "-h" || command == "help") {
         out << helpText();
         return kExitOk;

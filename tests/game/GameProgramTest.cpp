@@ -96,4 +96,17 @@ TEST(GameProgram, WrongUsageSaysWhyAndEnds)
     }
 }
 
+TEST(GameProgram, LanguageIsEnOrJa)
+{
+    const GameRun help = runGame({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--language <ja|en>"))) << help.out.toStdString();
+    for (const char* value : {"fr", "EN", ""}) {
+        const GameRun run = runGame({QStringLiteral("--language"), QString::fromLatin1(value)}, QStringLiteral("offscreen"));
+        EXPECT_EQ(run.exitCode, 1) << value;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("--language is en or ja, not '%1'").arg(QString::fromLatin1(value))))
+            << run.err.toStdString();
+        EXPECT_EQ(run.out, QString());
+    }
+}
+
 }  // namespace

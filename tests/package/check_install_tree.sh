@@ -66,6 +66,12 @@ appstreamcli validate-tree --no-net --strict "$stage" >"$work/appstream.log" 2>&
     { cat "$work/appstream.log" >&2; fail "appstreamcli validate-tree"; }
 grep -q "<launchable type=\"desktop-id\">picture-warriors.desktop</launchable>" "$root/share/metainfo/$id.metainfo.xml" ||
     fail "the metadata does not launch picture-warriors.desktop"
+# The desktop menu's "Play in English" starts the game in English, and the
+# metadata tells software centres about it; the man page names the option.
+grep -qx 'Exec=picture-warriors --language en' "$root/share/applications/picture-warriors.desktop" ||
+    fail "the desktop entry has no action that plays in English"
+grep -q '"Play in English"' "$root/share/metainfo/$id.metainfo.xml" || fail "the metadata does not mention Play in English"
+zgrep -q 'language' "$root/share/man/man6/picture-warriors.6.gz" || fail "man picture-warriors does not name --language"
 for page in picture-warriors warrior; do
     file=$root/share/man/man6/$page.6.gz
     [[ -f "$file" ]] || continue

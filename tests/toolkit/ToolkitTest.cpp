@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -116,6 +117,31 @@ TEST(QtJapaneseTexts, QtsOwnMenusAreInJapanese)
         EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(english)) << texts.join(QLatin1Char('|')).toStdString();
     QCoreApplication::removeTranslator(japanese);
     delete japanese;
+}
+
+TEST(QtJapaneseTexts, QtsOwnTextsFollowTheGameLanguage)
+{
+    // Even on a machine set to Japanese, a game played in English keeps Qt's
+    // own English texts; one played in Japanese gets the translations.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const auto menuTexts = [] {
+        QPlainTextEdit box;
+        std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        return texts.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(loadQtTexts(*QCoreApplication::instance(), Language::English), nullptr);
+    EXPECT_TRUE(menuTexts().contains(QStringLiteral("&Undo"))) << menuTexts().toStdString();
+    QTranslator* japanese = loadQtTexts(*QCoreApplication::instance(), Language::Japanese);
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_FALSE(menuTexts().contains(QStringLiteral("&Undo"))) << menuTexts().toStdString();
+    QCoreApplication::removeTranslator(japanese);
+    delete japanese;
+    QLocale::setDefault(saved);
 }
 
 TEST(GameWindow, PrintedTextStaysAcrossRepaintsAndUnderTheControls)

@@ -6,9 +6,11 @@
 //   3-normal-mark.png     a normal attack's 36-point mark (when one comes up)
 //   4-drain.png           a counter running down in red
 //   5-decision.png        the final messages
-// Usage: battle-screenshots [output-folder] [seed]
+// Usage: battle-screenshots [output-folder] [seed] [ja|en]
+// (the last argument: the language of the game's texts, Japanese by default)
 #include "AutoSizeLabel.h"
 #include "Form3.h"
+#include "GameLanguage.h"
 #include "GameLook.h"
 #include "SystemHooks.h"
 
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -96,6 +99,12 @@ int main(int argc, char** argv)
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
     QDir().mkpath(out.path());
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 7;
+    const std::optional<pw::Language> language = pw::languageFromCode(argc > 3 ? argv[3] : "ja");
+    if (!language) {
+        std::fprintf(stderr, "battle-screenshots: the language is ja or en, not '%s'\n", argv[3]);
+        return 2;
+    }
+    pw::setGameLanguage(*language);
 
     QTemporaryDir pictures;
     pw::GameStore& store = pw::gameStore();

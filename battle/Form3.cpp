@@ -41,7 +41,8 @@ constexpr int kLowHp = 300;  // a counter below this turns red
 
 }  // namespace
 
-Form3::Form3(GameStore& store, RandomSource* random, BattleHooks hooks, QWidget* parent)
+Form3::Form3(GameStore& store, RandomSource* random, BattleHooks hooks, std::array<QImage, 2> pictures,
+             QWidget* parent)
     : GameWindow(kBattleOuterWidth, kBattleOuterHeight, parent),
       store_(store),
       random_(random),
@@ -55,7 +56,7 @@ Form3::Form3(GameStore& store, RandomSource* random, BattleHooks hooks, QWidget*
     connect(timer2_, &QTimer::timeout, this, &Form3::Timer2_Timer);
     connect(timer3_, &QTimer::timeout, this, &Form3::Timer3_Timer);
     connect(bgmCheck_, &QTimer::timeout, this, &Form3::BGM_Check_Timer);
-    Form_Load();
+    Form_Load(pictures);
 }
 
 Form3::~Form3() = default;
@@ -65,7 +66,7 @@ std::string Form3::AppFolder()
     return pw::AppFolder();
 }
 
-void Form3::Form_Load()
+void Form3::Form_Load(const std::array<QImage, 2>& pictures)
 {
     // 1. The dice, seeded from the clock unless the caller brought its own.
     if (!random_) {
@@ -100,7 +101,10 @@ void Form3::Form_Load()
 
         imgPic_[si] = new PictureDisplay(this);
         imgPic_[si]->setGeometry(30 + 240 * i, 10, 120, 120);
-        imgPic_[si]->loadPicture(store_.picturePath[si]);  // unreadable: the display stays empty
+        if (!pictures[si].isNull())
+            imgPic_[si]->showPicture(store_.picturePath[si], pictures[si]);
+        else
+            imgPic_[si]->loadPicture(store_.picturePath[si]);  // unreadable: the display stays empty
 
         for (int j = 0; j < 7; ++j) {
             auto* box = new QLineEdit(this);

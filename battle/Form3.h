@@ -22,6 +22,7 @@
 #include "RandomSource.h"
 #include "SystemHooks.h"
 
+#include <QImage>
 #include <QString>
 
 #include <array>
@@ -67,9 +68,12 @@ class Form3 : public GameWindow, public BattleView {
 public:
     // store: the players and warriors of the match (the game's one store by
     // default). random: the dice; nullptr = a generator seeded from the clock
-    // when the window loads. Both must outlive the window.
+    // when the window loads. Both must outlive the window. pictures: the
+    // players' pictures as the creation window read them, previews for its
+    // picture displays, which are the size of this window's; a null one is
+    // read from the store's path.
     explicit Form3(GameStore& store = gameStore(), RandomSource* random = nullptr, BattleHooks hooks = {},
-                   QWidget* parent = nullptr);
+                   std::array<QImage, 2> pictures = {}, QWidget* parent = nullptr);
     ~Form3() override;
 
     // Event handlers (public so tests drive them instead of waiting).
@@ -117,7 +121,7 @@ protected:
     void Form_Unload() override;
 
 private:
-    void Form_Load();
+    void Form_Load(const std::array<QImage, 2>& pictures);
     void showMessage();
     void playMusic(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "BackgroundJobs.h"
 #include "DeriveWarrior.h"
 #include "DriveList.h"
 #include "FileNameBytes.h"
@@ -13,10 +14,10 @@
 
 #include <QDropEvent>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace pw {
@@ -47,8 +48,13 @@ QString reasonText(PictureError error)
 Form1::Form1(GameStore& store, CreationHooks hooks)
     : GameWindow(kOuterWidth, kOuterHeight), store_(store), hooks_(std::move(hooks))
 {
+    if (!hooks_.readPicture)
+        hooks_.readPicture = [](const std::string& path, QSize size) { return PictureReadings::shared().read(path, size); };
+    jobs_ = new BackgroundJobs(this);
     Form_Load();
 }
+
+Form1::~Form1() = default;
 
 void Form1::Form_Load()
 {
@@ -92,29 +98,147 @@ void Form1::Form_Load()
 
 void Form1::CmdSelPic_Click(PlayerSlot slot)
 {
+    ++dialogsOpen_;
     {
         Form2 chooser(this, store_, {}, hooks_.messageBox);
         chooser.exec();
     }
-    if (store_.selectedFile.empty())
-        return;
-    takeSelectedFile(slot);
+    --dialogsOpen_;
+    if (!store_.selectedFile.empty())
+        takeSelectedFile(slot);
+    settle();
 }
 
 void Form1::takeSelectedFile(PlayerSlot slot)
 {
     store_.picturePath[slot] = store_.selectedFile;
-    PicName[slot]->setText(displayName(store_.selectedFile));
-    PicName[slot]->setCursorPosition(0);  // a long path shows from its start
+    // The newest choice of a slot is the one shown: a picture dropped on it
+    // and still being read is forgotten.
+    Slot& s = slots_[slot];
+    s.given.reset();
+    s.shown = Choice{0, store_.selectedFile, nullptr};
+    startReading(slot, s.shown);
+    showSlot(slot);
+}
+
+void Form1::choosePicture(PlayerSlot slot, const std::string& path)
+{
+    // A name relative to the folder the game was started from; the path box
+    // shows it whole, as the chooser returns it.
+    Slot& s = slots_[slot];
+    s.given = Choice{0, absolutePathBytes(path), nullptr};
+    startReading(slot, *s.given);
+    showSlot(slot);
+}
+
+void Form1::startReading(PlayerSlot slot, Choice& choice)
+{
+    choice.id = ++lastChoice_;
+    choice.reading = nullptr;
+    const QSize size = ImagePic[slot]->contentsRect().size();
+    jobs_->run([this, read = hooks_.readPicture, path = choice.path, size, slot,
+                id = choice.id]() -> BackgroundJobs::Result {
+        std::shared_ptr<const PictureReading> reading = read(path, size);
+        return [this, slot, id, reading] { readingDone(slot, id, reading); };
+    });
+}
+
+void Form1::readingDone(PlayerSlot slot, unsigned id, std::shared_ptr<const PictureReading> reading)
+{
+    if (closed_)
+        return;
+    Slot& s = slots_[slot];
+    if (s.given && s.given->id == id) {
+        s.given->reading = std::move(reading);  // taken or refused by settle()
+    } else if (s.shown.id == id && !s.shown.reading) {
+        s.shown.reading = std::move(reading);
+        showSlot(slot);
+    } else {
+        return;  // a choice the player has made another since
+    }
+    settle();
+}
+
+bool Form1::isReading(PlayerSlot slot) const
+{
+    const Slot& s = slots_[slot];
+    return s.given || (!s.shown.path.empty() && !s.shown.reading);
+}
+
+void Form1::settle()
+{
+    // One thing at a time, as the player did them: a box that is open (and
+    // the chooser) holds back everything after it.
+    while (!closed_ && dialogsOpen_ == 0) {
+        const auto read = std::find_if(slots_.begin(), slots_.end(),
+                                       [](const Slot& s) { return s.given && s.given->reading; });
+        if (read != slots_.end()) {
+            takeGiven(static_cast<PlayerSlot>(read - slots_.begin()));
+            continue;
+        }
+        if (waiting_.empty() || mustWait(waiting_.front()))
+            return;
+        const Press press = waiting_.front();
+        waiting_.pop_front();
+        act(press);
+    }
+}
+
+void Form1::takeGiven(PlayerSlot slot)
+{
+    Slot& s = slots_[slot];
+    Choice given = std::move(*s.given);
+    s.given.reset();
+    if (!given.reading->warrior.ok()) {
+        showSlot(slot);  // the earlier choice, as it was
+        sayUnreadable(given.path, given.reading->warrior.picture.error);
+        return;
+    }
+    // What the chooser's 「決定する」 leaves behind: its result, and the folder
+    // and drive it showed, where the next chooser opens.
+    const std::string folder = folderOfPath(given.path);
+    const std::vector<DriveInfo> drives = systemDrives();
+    const int drive = driveIndexOf(drives, displayName(folder));
+    store_.selectedFile = given.path;
+    store_.lastFolder = folder;
+    store_.lastDrive = drive >= 0 ? drives[static_cast<std::size_t>(drive)].name.toStdString() : std::string();
+    store_.picturePath[slot] = given.path;
+    s.shown = std::move(given);
+    showSlot(slot);
+}
+
+void Form1::showSlot(PlayerSlot slot)
+{
+    const Slot& s = slots_[slot];
+    const QString name = displayName(s.shown.path);
+    if (PicName[slot]->text() != name) {
+        PicName[slot]->setText(name);
+        PicName[slot]->setCursorPosition(0);  // a long path shows from its start
+    }
     // A file that cannot be read as a picture leaves the preview empty; the
     // status and start buttons say why.
-    ImagePic[slot]->loadPicture(store_.selectedFile);
-    ImagePic[slot]->repaint();
+    if (isReading(slot))
+        ImagePic[slot]->showReading();
+    else if (s.shown.reading)
+        ImagePic[slot]->showPicture(s.shown.path, s.shown.reading->preview);
+    else
+        ImagePic[slot]->loadPicture(std::string());
+    // A click that would wait says so.
+    const auto busy = [](QWidget* button, bool waits) {
+        if (waits)
+            button->setCursor(Qt::BusyCursor);
+        else
+            button->unsetCursor();
+    };
+    busy(CmdStatus[slot], isReading(slot));
+    busy(CmdStart, isReading(0) || isReading(1));
 }
 
 void Form1::say(const QString& text, const QString& title, MessageIcon icon)
 {
+    ++dialogsOpen_;
     showMessageBox(hooks_.messageBox, this, text, title, icon);
+    --dialogsOpen_;
 }
 
 void Form1::warnNoPicture()
@@ -129,40 +253,16 @@ void Form1::sayUnreadable(const std::string& path, PictureError error)
         uiText(TextId::ErrorTitle), MessageIcon::Exclamation);
 }
 
-bool Form1::choosePicture(PlayerSlot slot, const std::string& path)
-{
-    // A name relative to the folder the game was started from; the path box
-    // shows it whole, as the chooser returns it.
-    const std::string chosen = absolutePathBytes(path);
-    // Read once: the preview, the status box and the start button reuse it.
-    const QColor back = palette().color(QPalette::Window);
-    const DeriveResult result = PictureReadings::shared().warrior(chosen, makeRgb(back.red(), back.green(), back.blue()));
-    if (!result.ok()) {
-        sayUnreadable(chosen, result.picture.error);
-        return false;
-    }
-    // What the chooser's 「決定する」 leaves behind: its result, and the folder
-    // and drive it showed, where the next chooser opens.
-    const std::string folder = folderOfPath(chosen);
-    const std::vector<DriveInfo> drives = systemDrives();
-    const int drive = driveIndexOf(drives, displayName(folder));
-    store_.selectedFile = chosen;
-    store_.lastFolder = folder;
-    store_.lastDrive = drive >= 0 ? drives[static_cast<std::size_t>(drive)].name.toStdString() : std::string();
-    takeSelectedFile(slot);
-    return true;
-}
-
 bool Form1::deriveSlot(PlayerSlot slot, WarriorStatus& status)
 {
-    const std::string& path = store_.picturePath[slot];
-    // The warrior is read from its picture laid over this window's
-    // background colour, off screen: no hidden drawing surface is needed.
-    const QColor back = palette().color(QPalette::Window);
-    // The reading made for the preview or an earlier press is reused.
-    const DeriveResult result = PictureReadings::shared().warrior(path, makeRgb(back.red(), back.green(), back.blue()));
+    const Choice& shown = slots_[slot].shown;
+    // Read when the picture was chosen, laid over the window colour, off
+    // screen: no hidden drawing surface is needed.
+    if (!shown.reading)
+        return false;
+    const DeriveResult& result = shown.reading->warrior;
     if (!result.ok()) {
-        sayUnreadable(path, result.picture.error);
+        sayUnreadable(shown.path, result.picture.error);
         return false;
     }
     status = result.status();
@@ -170,6 +270,41 @@ bool Form1::deriveSlot(PlayerSlot slot, WarriorStatus& status)
 }
 
 void Form1::CmdStatus_Click(PlayerSlot slot)
+{
+    const Press press = slot == 0 ? Press::Status0 : Press::Status1;
+    // Pressed again while it waits for the reading: it still acts once.
+    if (std::find(waiting_.begin(), waiting_.end(), press) == waiting_.end())
+        waiting_.push_back(press);
+    settle();
+}
+
+void Form1::CmdStart_Click()
+{
+    if (std::find(waiting_.begin(), waiting_.end(), Press::Start) == waiting_.end())
+        waiting_.push_back(Press::Start);
+    settle();
+}
+
+bool Form1::mustWait(Press press) const
+{
+    switch (press) {
+    case Press::Status0: return isReading(0);
+    case Press::Status1: return isReading(1);
+    case Press::Start: return isReading(0) || isReading(1);
+    }
+    return false;
+}
+
+void Form1::act(Press press)
+{
+    switch (press) {
+    case Press::Status0: showStatus(0); break;
+    case Press::Status1: showStatus(1); break;
+    case Press::Start: start(); break;
+    }
+}
+
+void Form1::showStatus(PlayerSlot slot)
 {
     if (store_.picturePath[slot].empty()) {
         warnNoPicture();
@@ -182,7 +317,7 @@ void Form1::CmdStatus_Click(PlayerSlot slot)
     say(displayName(text), uiText(TextId::StatusBoxTitle), MessageIcon::Information);
 }
 
-void Form1::CmdStart_Click()
+void Form1::start()
 {
     if (store_.picturePath[0].empty() || store_.picturePath[1].empty()) {
         warnNoPicture();
@@ -199,9 +334,10 @@ void Form1::CmdStart_Click()
     store_.playerName[0] = "PLAYER1";
     store_.playerName[1] = "PLAYER2";
     battleStarted_ = true;
+    const ChosenReadings readings = {slots_[0].shown.reading, slots_[1].shown.reading};
     close();
     if (hooks_.openBattle)
-        hooks_.openBattle();
+        hooks_.openBattle(readings);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event)
@@ -241,6 +377,10 @@ void Form1::dropEvent(QDropEvent* event)
 
 void Form1::Form_Unload()
 {
+    // Whatever is still being read is left to finish on its own and touches
+    // nothing here.
+    closed_ = true;
+    waiting_.clear();
     // Closed by the player: the game ends. Closed by the start button: the
     // battle window takes over.
     if (!battleStarted_)

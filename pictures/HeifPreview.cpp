@@ -5,7 +5,7 @@
 
 namespace pw::picture {
 
-PreviewPixels previewHeif(const PictureFile& file, PreviewSize size, Rgb background, std::optional<SampleOutcome>*)
+PreviewPixels previewHeif(const PictureFile& file, PreviewSize size, Rgb background, std::optional<SampleOutcome>* sample)
 {
     HeifPicture picture(file, true);
     HeifPixels pixels;
@@ -17,6 +17,19 @@ PreviewPixels previewHeif(const PictureFile& file, PreviewSize size, Rgb backgro
     for (int y = 0; y < grid.height(); ++y)
         for (int x = 0; x < grid.width(); ++x)
             grid.set(x, y, pixels.argb(grid.sourceX(x), grid.sourceY(y)), background);
+    // A thumbnail is smaller than its picture: pixels of the picture's own
+    // size are the primary image, decoded whole as the warrior's reader
+    // decodes it, so the warrior's samples are taken from them instead of
+    // decoding the picture a second time.
+    if (sample && pixels.width() == picture.width() && pixels.height() == picture.height()) {
+        SampleOutcome out;
+        out.sample.width = pixels.width();
+        out.sample.height = pixels.height();
+        out.sample.points = samplePoints(pixels.width(), pixels.height());
+        for (std::size_t i = 0; i < out.sample.points.size(); ++i)
+            out.sample.colours.colour[i] = overBackground(pixels.argb(out.sample.points[i].x, out.sample.points[i].y), background);
+        *sample = std::move(out);
+    }
     return grid.take();
 }
 

@@ -44,9 +44,11 @@ constexpr std::array kKinds = {
     PictureKind{.id = "png", .shownAs = "PNG", .extensions = kPngNames, .startsLike = startsLikePng,
                 .sample = samplePng, .preview = previewPng, .verdict = pngVerdict, .wholeDecode = sampleWithQt},
     PictureKind{.id = "webp", .shownAs = "WebP", .extensions = kWebpNames, .startsLike = startsLikeWebp,
-                .sample = sampleWebp, .preview = previewWebp, .verdict = webpVerdict, .wholeDecode = sampleWithQt},
+                .sample = sampleWebp, .preview = previewWebp, .previewApartFromWarrior = true, .verdict = webpVerdict,
+                .wholeDecode = sampleWithQt},
     PictureKind{.id = "tiff", .shownAs = "TIFF", .extensions = kTiffNames, .startsLike = startsLikeTiff,
-                .sample = sampleTiff, .preview = previewTiff, .verdict = tiffVerdict, .wholeDecode = sampleWithQt},
+                .sample = sampleTiff, .preview = previewTiff, .previewApartFromWarrior = true, .verdict = tiffVerdict,
+                .wholeDecode = sampleWithQt},
     // Qt has no reader for these: their own library decodes them whole.
     PictureKind{.id = "heif", .shownAs = "HEIC, AVIF", .extensions = kHeifNames, .startsLike = startsLikeHeif,
                 .sample = sampleHeif, .preview = previewHeif, .wholeDecode = sampleHeifFullDecode},

@@ -37,6 +37,9 @@ struct PictureKind {
     // samples in the same pass hand them over in `sample`.
     PreviewPixels (*preview)(const PictureFile& file, PreviewSize display, Rgb background,
                              std::optional<SampleOutcome>* sample) = nullptr;
+    // The preview is Qt's whole decode, apart from the warrior's reader: the
+    // two may run at once.
+    bool previewApartFromWarrior = false;
     // The whole decode the fast reader is held to: first the game's own
     // refusals, which it shares with the fast reader (null: none), then the
     // decode of the whole picture.

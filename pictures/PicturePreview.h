@@ -26,9 +26,10 @@ class PictureFile;
 // file gives no warrior (as far as the preview's reading can tell).
 //
 // Readers that read the warrior's five samples in the same pass (GIF, JPEG
-// and PNG, which walk the whole file anyway) store them in `sample` (over
-// the window colour); it is left empty otherwise. The second form reads a
-// file opened already.
+// and PNG, which walk the whole file anyway, and HEIC, HEIF and AVIF decoded
+// whole for want of a thumbnail) store them in `sample` (over the window
+// colour); it is left empty otherwise. The second form reads a file opened
+// already.
 QImage decodePreview(const std::string& path, QSize size, std::optional<SampleOutcome>* sample = nullptr);
 QImage decodePreview(const picture::PictureFile& file, QSize size, std::optional<SampleOutcome>* sample = nullptr);
 

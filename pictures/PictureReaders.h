@@ -28,7 +28,8 @@ std::string detectFormat(const PictureFile& file);
 // five pixels laid over the background.
 SampleOutcome sampleWithQt(const PictureFile& file, Rgb background);
 
-// Qt's decode within its usual allocation limit, the preview picked from it.
+// Qt's decode, allowed past its own allocation limit up to the game's size
+// limit for pictures decoded whole, the preview picked from it.
 PreviewPixels previewWithQt(const PictureFile& file, PreviewSize display, Rgb background);
 
 }  // namespace pw::picture

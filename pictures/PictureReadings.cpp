@@ -1,7 +1,10 @@
 #include "PictureReadings.h"
 
 #include "PictureFile.h"
+#include "PictureKindTable.h"
 #include "PicturePreview.h"
+
+#include <future>
 
 #include <sys/stat.h>
 
@@ -48,21 +51,89 @@ PictureReadings::Entry& PictureReadings::entryFor(const std::string& path, const
     return entries_.front();
 }
 
-void PictureReadings::keepWarrior(const picture::PictureFile& file, const std::string& path, const Stamp& stamp,
-                                  Rgb background, const DeriveResult& result)
+std::shared_ptr<const PictureReading> PictureReadings::keptReading(const std::string& path, const Stamp& stamp,
+                                                                   QSize size)
 {
-    // A file that changed while it was read is not kept.
-    if (!result.ok() || stampOf(file) != stamp)
-        return;
-    entryFor(path, stamp).warriors.emplace_back(background, result);
+    if (Entry* entry = find(path, stamp))
+        for (const auto& [shownAt, reading] : entry->readings)
+            if (shownAt == size)
+                return reading;
+    return nullptr;
 }
 
-DeriveResult PictureReadings::warrior(const std::string& path, Rgb background)
+std::shared_ptr<const PictureReading> PictureReadings::readFile(const picture::PictureFile& file, QSize previewSize)
+{
+    auto reading = std::make_shared<PictureReading>();
+    // Where Qt decodes the preview whole, apart from the game's own reader of
+    // the warrior (WebP, TIFF), both run at once, on the one open file.
+    const picture::PictureKind* kind = file.isOpen() ? picture::kindOf(file) : nullptr;
+    std::future<DeriveResult> alongside;
+    if (kind && kind->previewApartFromWarrior)
+        alongside = std::async(std::launch::async, [&file] { return DeriveWarrior(file, kWindowBackground); });
+    std::optional<SampleOutcome> sample;
+    reading->preview = decodePreview(file, previewSize, &sample);
+    if (alongside.valid()) {
+        reading->warrior = alongside.get();
+    } else if (sample) {
+        // The readers that meet the warrior's samples on their way through
+        // the file hand them over (or why the file cannot be read).
+        reading->warrior.picture = std::move(*sample);
+        if (reading->warrior.ok())
+            reading->warrior.derivation = deriveFromColours(reading->warrior.picture.sample.colours);
+    } else {
+        reading->warrior = DeriveWarrior(file, kWindowBackground);
+    }
+    return reading;
+}
+
+std::shared_ptr<const PictureReading> PictureReadings::read(const std::string& path, QSize previewSize)
 {
     // The stamp comes from the file the reading opens, and the reading reads
     // that very file.
     const picture::PictureFile file(path);
     const std::optional<Stamp> stamp = stampOf(file);
+    std::unique_lock lock(mutex_);
+    std::shared_ptr<InFlight> mine;
+    if (stamp) {
+        if (auto kept = keptReading(path, *stamp, previewSize))
+            return kept;
+        for (const auto& other : inFlight_) {
+            if (other->path == path && other->stamp == *stamp && other->size == previewSize) {
+                const std::shared_ptr<InFlight> theirs = other;
+                readingMade_.wait(lock, [&] { return theirs->done; });
+                return theirs->result;
+            }
+        }
+        mine = std::make_shared<InFlight>(InFlight{path, *stamp, previewSize, nullptr, false});
+        inFlight_.push_back(mine);
+    }
+    ++fileReads_;
+    lock.unlock();
+
+    std::shared_ptr<const PictureReading> reading = readFile(file, previewSize);
+
+    // A file that changed while it was read is not kept.
+    const bool keep = stamp && reading->warrior.ok() && stampOf(file) == stamp;
+    lock.lock();
+    if (keep) {
+        Entry& entry = entryFor(path, *stamp);
+        entry.readings.emplace_back(previewSize, reading);
+        entry.warriors.emplace_back(kWindowBackground, reading->warrior);
+    }
+    if (mine) {
+        mine->result = reading;
+        mine->done = true;
+        inFlight_.remove(mine);
+        readingMade_.notify_all();
+    }
+    return reading;
+}
+
+DeriveResult PictureReadings::warrior(const std::string& path, Rgb background)
+{
+    const picture::PictureFile file(path);
+    const std::optional<Stamp> stamp = stampOf(file);
+    std::unique_lock lock(mutex_);
     if (stamp) {
         if (Entry* entry = find(path, *stamp))
             for (const auto& [colour, result] : entry->warriors)
@@ -70,45 +141,19 @@ DeriveResult PictureReadings::warrior(const std::string& path, Rgb background)
                     return result;
     }
     ++fileReads_;
+    lock.unlock();
     DeriveResult result = DeriveWarrior(file, background);
-    if (stamp)
-        keepWarrior(file, path, *stamp, background, result);
+    if (stamp && result.ok() && stampOf(file) == stamp) {
+        lock.lock();
+        entryFor(path, *stamp).warriors.emplace_back(background, result);
+    }
     return result;
 }
 
-QImage PictureReadings::preview(const std::string& path, QSize size)
+int PictureReadings::fileReads() const
 {
-    const picture::PictureFile file(path);
-    const std::optional<Stamp> stamp = stampOf(file);
-    if (stamp) {
-        if (Entry* entry = find(path, *stamp))
-            for (const auto& [shownAt, image] : entry->previews)
-                if (shownAt == size)
-                    return image;
-    }
-    ++fileReads_;
-    std::optional<SampleOutcome> sample;
-    QImage image = decodePreview(file, size, &sample);
-    if (!stamp || image.isNull() || stampOf(file) != stamp)
-        return image;
-    Entry& entry = entryFor(path, *stamp);
-    entry.previews.emplace_back(size, image);
-    // The warrior belongs to the same reading, so that the status box and
-    // the start button find it ready: the GIF reader met its samples on the
-    // way through the file, the others read them now.
-    for (const auto& kept : entry.warriors)
-        if (kept.first == kWindowBackground)
-            return image;
-    DeriveResult result;
-    if (sample) {
-        result.picture = std::move(*sample);
-        if (result.ok())
-            result.derivation = deriveFromColours(result.picture.sample.colours);
-    } else {
-        result = DeriveWarrior(file, kWindowBackground);
-    }
-    keepWarrior(file, path, *stamp, kWindowBackground, result);
-    return image;
+    std::lock_guard lock(mutex_);
+    return fileReads_;
 }
 
 }  // namespace pw

@@ -12,7 +12,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libgif-dev libpng-dev libwebp-dev libheif-dev libdav1d-dev libtiff-dev qt6-image-formats-plugins
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-utils xclip imagemagick openbox wmctrl
+  xvfb xauth xdotool x11-apps x11-utils xclip imagemagick openbox wmctrl libx11-dev
   help2man man-db desktop-file-utils appstream
 )
 

@@ -87,6 +87,7 @@ constexpr Entry kCatalogue[] = {
     {TextId::ShowStatus1, "creation.show-status-1", "ステータス表示(&D)", "Show &Details"},
     {TextId::ShowStatus2, "creation.show-status-2", "ステータス表示(&L)", "Show Detai&ls"},
     {TextId::StartBattle, "creation.start-battle", "対戦開始(&B)", "&Battle!"},
+    {TextId::ReadingPicture, "creation.reading-picture", "読み込み中…", "Reading..."},
     {TextId::NoPictureText, "creation.no-picture.text", "画像ファイルを選択して下さい。", "Please choose a picture file."},
     {TextId::NoPictureTitle, "creation.no-picture.title", "画像が選択されていません。", "No picture chosen"},
     {TextId::ErrorTitle, "error.title", "エラー", "Error"},

@@ -62,6 +62,7 @@ enum class TextId {
     ShowStatus1,
     ShowStatus2,
     StartBattle,
+    ReadingPicture,       // in a picture frame while its picture is read
     NoPictureText,
     NoPictureTitle,
     ErrorTitle,

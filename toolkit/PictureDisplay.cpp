@@ -3,10 +3,13 @@
 #include "PictureReaders.h"
 #include "PictureReadings.h"
 #include "PictureSampler.h"
+#include "UiText.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace pw {
 
@@ -21,6 +24,8 @@ bool PictureDisplay::loadPicture(const std::string& path)
     path_ = path;
     image_ = QImage();
     decodedAt_ = QSize();
+    given_ = false;
+    reading_ = false;
     if (path.empty()) {
         update();
         return true;
@@ -47,9 +52,28 @@ bool PictureDisplay::loadPicture(const std::string& path)
     return !image_.isNull();
 }
 
+void PictureDisplay::showPicture(const std::string& path, const QImage& preview)
+{
+    image_ = preview;
+    path_ = preview.isNull() ? std::string() : path;
+    decodedAt_ = contentsRect().size();
+    given_ = true;
+    reading_ = false;
+    update();
+}
+
+void PictureDisplay::showReading()
+{
+    path_.clear();
+    image_ = QImage();
+    given_ = true;
+    reading_ = true;
+    update();
+}
+
 const QImage& PictureDisplay::image() const
 {
-    if (!path_.empty() && decodedAt_ != contentsRect().size())
+    if (!given_ && !path_.empty() && decodedAt_ != contentsRect().size())
         decode();
     return image_;
 }
@@ -72,6 +96,16 @@ void PictureDisplay::resizeEvent(QResizeEvent* event)
 void PictureDisplay::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);  // the border
+    if (reading_) {
+        // Quiet: small grey text, no animation.
+        QPainter painter(this);
+        QFont small = font();
+        small.setPointSize(std::max(1, small.pointSize() - 1));
+        painter.setFont(small);
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(contentsRect(), Qt::AlignCenter, uiText(TextId::ReadingPicture));
+        return;
+    }
     if (image().isNull())
         return;
     // Stretched without smoothing: a small picture or an icon stays crisp.

@@ -6,6 +6,10 @@
 // readings, so a picture already shown elsewhere is not read again. A small
 // picture is enlarged without smoothing. A path that is no regular file, or
 // a file that cannot be read as a picture, leaves the display empty.
+//
+// A window that reads its pictures on a worker thread shows a quiet sign in
+// the display while the picture is read (showReading), then places the
+// finished preview (showPicture).
 
 #include <QFrame>
 #include <QImage>
@@ -24,6 +28,14 @@ public:
     // FileNameBytes.h); returns false (and shows nothing) when it cannot be
     // read. "" clears the display.
     bool loadPicture(const std::string& path);
+    // Shows a preview already read for the display's inner size (see
+    // PictureReadings), stretched if the display changes size, never read
+    // again; a null preview leaves the display empty.
+    void showPicture(const std::string& path, const QImage& preview);
+    // The picture is being read: an empty display with a quiet sign saying
+    // so (TextId::ReadingPicture), until the next showPicture or loadPicture.
+    void showReading();
+    bool isReading() const { return reading_; }
 
     bool hasPicture() const { return !image().isNull(); }
     const std::string& picturePath() const { return path_; }
@@ -41,6 +53,8 @@ private:
     std::string path_;
     mutable QImage image_;
     mutable QSize decodedAt_;  // the inner size image_ was decoded for
+    bool given_ = false;       // image_ was read elsewhere and is kept at any size
+    bool reading_ = false;
 };
 
 }  // namespace pw

@@ -18,6 +18,7 @@ struct GameRoundOptions {
     BattleMusic music;               // empty = the game's own music
     SystemHooks system;              // empty = the real beep and end of the program
     MessageBoxHandler messageBox;    // empty = the real message boxes
+    PictureReader readPicture;       // empty = the shared readings, on worker threads
 };
 
 class GameRound {
@@ -36,7 +37,7 @@ public:
     Form3* battleWindow() const { return battle_; }
 
 private:
-    void openBattle();
+    void openBattle(const ChosenReadings& readings);
 
     GameStore& store_;
     GameRoundOptions options_;

@@ -2,6 +2,7 @@
 // fight. The game opens the creation window and goes round creation → battle
 // → creation until a player closes a window.
 
+#include "BackgroundJobs.h"
 #include "GameCommandLine.h"
 #include "GameIcon.h"
 #include "GameLook.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -97,5 +99,12 @@ int main(int argc, char* argv[])
     });
     const int code = QApplication::exec();
     pw::PlayBGM("");  // the battle window stops it when it closes; make sure
+    // A picture still being read (the window was closed meanwhile) is not
+    // waited for: the game ends at once, without the teardown of the
+    // libraries and objects that reading may still be using.
+    if (pw::BackgroundJobs::running() > 0) {
+        std::fflush(nullptr);
+        std::quick_exit(code);
+    }
     return code;
 }

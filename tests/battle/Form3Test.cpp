@@ -6,6 +6,7 @@
 #include "GameLook.h"
 #include "Module_PlayBGM.h"
 #include "PictureDisplay.h"
+#include "PlainTextBox.h"
 #include "ScriptedRandom.h"
 #include "SystemHooks.h"
 
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,42 @@ TEST_F(BattleWindow, PasteTakesTextAndIgnoresEmptyOrOddClipboardData)
     QGuiApplication::clipboard()->setMimeData(text);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(msg(), before + "いけっ");
+    QGuiApplication::clipboard()->clear();
+    form->hide();
+}
+
+TEST_F(BattleWindow, APasteIsCutToWhatTheMessageBoxHolds)
+{
+    open();
+    form->show();
+    QPlainTextEdit* box = form->txtMsg();
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    const auto held = [box] { return box->document()->characterCount() - 1; };
+    const int opening = held();
+    auto* text = new QMimeData;
+    text->setText(QString(200000, QLatin1Char('x')));  // 200 KB on one line
+    QGuiApplication::clipboard()->setMimeData(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(held(), PlainTextBox::kMaxLength);
+    const std::string m = msg();
+    EXPECT_EQ(std::count(m.begin(), m.end(), 'x'), PlainTextBox::kMaxLength - opening);
+
+    // Full: another paste and a typed letter add nothing; once a character
+    // is deleted, one fits again.
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_A);
+    EXPECT_EQ(held(), PlainTextBox::kMaxLength);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(held(), PlainTextBox::kMaxLength - 1);
+    QTest::keyClick(box, Qt::Key_A);
+    EXPECT_EQ(held(), PlainTextBox::kMaxLength);
+    EXPECT_EQ(msg().back(), 'a');
+
+    // A selection is replaced, so pasting over all of it fills the box anew.
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(msg(), std::string(PlainTextBox::kMaxLength, 'x'));
     QGuiApplication::clipboard()->clear();
     form->hide();
 }

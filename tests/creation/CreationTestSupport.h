@@ -3,6 +3,7 @@
 // message boxes and the end of the program, and helpers that click the real
 // controls.
 
+#include "BackgroundJobs.h"
 #include "Form2.h"
 #include "MessageBox.h"
 #include "SystemHooks.h"
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include <cstdio>
@@ -68,6 +70,17 @@ public:
     }
     int ends = 0;
 };
+
+// Lets every picture reading started so far finish on its worker thread and
+// the windows take what it read.
+inline void waitForReadings()
+{
+    while (BackgroundJobs::running() > 0) {
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+    }
+    QCoreApplication::processEvents();
+}
 
 // Runs with the process's current folder set to another, then puts it back.
 class CurrentFolder {

@@ -27,11 +27,13 @@ class CreationWindowTest : public ::testing::Test {
 protected:
     CreationWindowTest() : cwd_(fixture.root)
     {
-        form = new Form1(store, CreationHooks{[this] { ++battlesOpened; }, ends.hooks(), messages.handler()});
+        form = new Form1(store, CreationHooks{[this](const ChosenReadings&) { ++battlesOpened; }, ends.hooks(),
+                                              messages.handler(), {}});
         form->show();
     }
     ~CreationWindowTest() override
     {
+        waitForReadings();
         // Whatever a test left open goes without ending anything.
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<Form1*>(widget))
@@ -48,6 +50,7 @@ protected:
             QTest::mouseClick(chooser.Command1, Qt::LeftButton);
         });
         QTest::mouseClick(form->CmdSelPic[slot], Qt::LeftButton);
+        waitForReadings();
     }
 
     // Types a path into the chooser and presses OK.
@@ -58,6 +61,7 @@ protected:
             QTest::mouseClick(chooser.Command1, Qt::LeftButton);
         });
         form->CmdSelPic[slot]->click();
+        waitForReadings();
     }
 
     FixtureFolder fixture;
@@ -210,7 +214,8 @@ TEST_F(CreationWindowTest, AFileThatIsNoPictureIsReportedAndNothingIsStored)
 TEST_F(CreationWindowTest, AGivenPictureIsTakenAsIfChosenWithOk)
 {
     // A name relative to the game's own folder, as on the command line.
-    EXPECT_TRUE(form->choosePicture(1, "sub/inner.bmp"));
+    form->choosePicture(1, "sub/inner.bmp");
+    waitForReadings();
     const QString path = fixture.file(QStringLiteral("sub/inner.bmp"));
     EXPECT_EQ(store.picturePath[1], path.toStdString());
     EXPECT_EQ(form->PicName[1]->text(), path);
@@ -234,7 +239,8 @@ TEST_F(CreationWindowTest, AGivenFileThatIsNoPictureIsRefusedAndChangesNothing)
         SCOPED_TRACE(name);
         messages.boxes.clear();
         const QString path = fixture.file(QString::fromLatin1(name));
-        EXPECT_FALSE(form->choosePicture(0, path.toStdString()));
+        form->choosePicture(0, path.toStdString());
+        waitForReadings();
         ASSERT_EQ(messages.boxes.size(), 1u);
         EXPECT_EQ(messages.boxes[0].title, QStringLiteral("エラー"));
         EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Exclamation);

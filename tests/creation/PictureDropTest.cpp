@@ -109,10 +109,14 @@ class DropOnCreationWindow : public ::testing::Test {
 protected:
     DropOnCreationWindow() : cwd_(fixture.root)
     {
-        form = new Form1(store, CreationHooks{{}, {}, messages.handler()});
+        form = new Form1(store, CreationHooks{{}, {}, messages.handler(), {}});
         form->show();
     }
-    ~DropOnCreationWindow() override { delete form.data(); }
+    ~DropOnCreationWindow() override
+    {
+        waitForReadings();
+        delete form.data();
+    }
 
     // Drops at (x, y) of the window and lets the window act on it; returns
     // what the drop told the program it came from.
@@ -127,6 +131,7 @@ protected:
         QApplication::sendEvent(form, &dropped);
         const Qt::DropAction action = dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
         QApplication::processEvents();  // the window acts once the drop is over
+        waitForReadings();
         return action;
     }
 
@@ -195,7 +200,9 @@ private:
 
 TEST_F(DropOnCreationWindow, AnythingElseChangesNothingAndSaysWhy)
 {
-    ASSERT_TRUE(form->choosePicture(0, fixture.bytes(QStringLiteral("black.bmp"))));
+    form->choosePicture(0, fixture.bytes(QStringLiteral("black.bmp")));
+    waitForReadings();
+    ASSERT_TRUE(messages.boxes.empty());
     const GameStore before = store;
     QMimeData text;
     text.setText(QStringLiteral("hello"));

@@ -55,6 +55,7 @@ protected:
     ~GameRoundTest() override
     {
         // Whatever a test left open goes with the round, without ending anything.
+        waitForReadings();
         round.reset();
         runDeferredDeletes();
     }
@@ -64,7 +65,7 @@ protected:
     {
         dice = std::make_unique<SeededRandom>(seed);
         round = std::make_unique<GameRound>(
-            store, GameRoundOptions{dice.get(), music.music(), ends.hooks(), messages.handler()});
+            store, GameRoundOptions{dice.get(), music.music(), ends.hooks(), messages.handler(), {}});
         form = round->showCreationWindow();
     }
 
@@ -76,6 +77,7 @@ protected:
             QTest::mouseClick(chooser.Command1, Qt::LeftButton);
         });
         QTest::mouseClick(form->CmdSelPic[slot], Qt::LeftButton);
+        waitForReadings();
     }
 
     FixtureFolder fixture;
@@ -200,7 +202,8 @@ TEST_F(GameRoundTest, ANameThatIsNotUtf8IsChosenGivenAndReadToAWarrior)
     start();
 
     choose(0, kLatin1Shown);  // in the chooser
-    ASSERT_TRUE(form->choosePicture(1, kLatin1Name));  // named on the command line, relative
+    form->choosePicture(1, kLatin1Name);  // named on the command line, relative
+    waitForReadings();
     for (PlayerSlot i = 0; i < 2; ++i) {
         EXPECT_EQ(store.picturePath[i], path);
         EXPECT_EQ(form->PicName[i]->text(), shown);

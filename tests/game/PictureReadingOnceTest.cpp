@@ -1,6 +1,7 @@
 // A chosen picture is read once: the preview, the status box, the start
-// button and the battle window's preview all come from that reading while
-// the file stays the same.
+// button and the battle window's preview all come from that reading, even
+// when the file changes afterwards: the warrior is the one whose preview the
+// players saw.
 
 #include "CreationTestSupport.h"
 
@@ -19,9 +20,9 @@
 namespace pw::test {
 namespace {
 
-// Puts other pixels into the file in place, keeping its size and its
-// modification time, so only a reader that reads it again can tell.
-void repaintKeepingTime(const QString& path, QColor colour)
+// Puts other pixels into the file in place, keeping its size, with a new
+// modification time.
+void repaint(const QString& path, QColor colour)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat before {};
@@ -35,11 +36,11 @@ void repaintKeepingTime(const QString& path, QColor colour)
     ASSERT_TRUE(target.open(QIODevice::ReadWrite));  // in place: the same file
     ASSERT_EQ(target.write(bytes), qint64(before.st_size));
     target.close();
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    const struct timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 10, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
 }
 
-TEST(PictureReadingOnce, StatusStartAndTheBattleWindowReuseTheChoosingsReading)
+TEST(PictureReadingOnce, StatusStartAndTheBattleWindowUseTheChoosingsReading)
 {
     FixtureFolder fixture;
     CurrentFolder cwd(fixture.root);
@@ -47,7 +48,7 @@ TEST(PictureReadingOnce, StatusStartAndTheBattleWindowReuseTheChoosingsReading)
     MessageRecorder messages;
     EndRecorder ends;
     const BattleMusic silent{[](const std::string&) {}, [] {}};
-    GameRound round(store, GameRoundOptions{nullptr, silent, ends.hooks(), messages.handler()});
+    GameRound round(store, GameRoundOptions{nullptr, silent, ends.hooks(), messages.handler(), {}});
     QPointer<Form1> form = round.showCreationWindow();
     for (PlayerSlot slot : {0, 1}) {
         whenChooserOpens([&](Form2& chooser) {
@@ -55,12 +56,13 @@ TEST(PictureReadingOnce, StatusStartAndTheBattleWindowReuseTheChoosingsReading)
             QTest::mouseClick(chooser.Command1, Qt::LeftButton);
         });
         form->CmdSelPic[slot]->click();
+        waitForReadings();
     }
     ASSERT_TRUE(form->ImagePic[0]->hasPicture());
     const QImage chosen = form->ImagePic[0]->image();
     EXPECT_EQ(chosen.pixelColor(3, 3), QColor(Qt::black));
 
-    repaintKeepingTime(fixture.file(QStringLiteral("black.bmp")), Qt::white);
+    repaint(fixture.file(QStringLiteral("black.bmp")), Qt::white);
 
     // Still the black picture's warrior (a white one has 2141 hit points).
     form->CmdStatus[0]->click();

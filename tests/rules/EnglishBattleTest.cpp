@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
-#include <regex>
 
 using namespace pw;
 
@@ -45,10 +45,22 @@ const WarriorStatus kFighter{7, 1000, 400, 200, 300, 250, 0};
 // same line must hold in either language.
 std::vector<std::string> namesAndNumbers(const std::string& line)
 {
-    static const std::regex token("PLAYER[12]|[0-9]+");
+    // "PLAYER1"/"PLAYER2" and every run of digits outside them.
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), token); it != std::sregex_iterator(); ++it)
-        found.push_back(it->str());
+    for (std::size_t i = 0; i < line.size();) {
+        if (line.compare(i, 6, "PLAYER") == 0 && i + 6 < line.size() && (line[i + 6] == '1' || line[i + 6] == '2')) {
+            found.push_back(line.substr(i, 7));
+            i += 7;
+        } else if (std::isdigit(static_cast<unsigned char>(line[i]))) {
+            std::size_t end = i;
+            while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
+                ++end;
+            found.push_back(line.substr(i, end - i));
+            i = end;
+        } else {
+            ++i;
+        }
+    }
     std::sort(found.begin(), found.end());
     return found;
 }

@@ -9,6 +9,7 @@
 #include "Form3.h"
 #include "GameVersion.h"
 #include "MessageBox.h"
+#include "PictureDisplay.h"
 #include "StatusBoxText.h"
 #include "UiText.h"
 
@@ -206,7 +207,7 @@ TEST_P(TextFit, EveryTextFitsTheWidgetItGoesInto)
     std::vector<MessageBoxRequest> boxes;
     const MessageBoxHandler recorder = [&boxes](const MessageBoxRequest& r) { boxes.push_back(r); };
 
-    auto creation = std::make_unique<Form1>(store, CreationHooks{{}, quiet, recorder});
+    auto creation = std::make_unique<Form1>(store, CreationHooks{{}, quiet, recorder, {}});
     auto chooser = std::make_unique<Form2>(creation.get(), store, DriveSource{}, recorder);
     NoDice dice;
     auto battle = std::make_unique<Form3>(store, &dice,
@@ -231,6 +232,12 @@ TEST_P(TextFit, EveryTextFitsTheWidgetItGoesInto)
     button(chooser->Command1, TextId::ChooserOk, "chooser");
     button(chooser->Command2, TextId::ChooserCancel, "chooser");
     button(battle->cmdStart(), TextId::BattleStart, "battle window");
+
+    // The sign in a picture frame while its picture is read (drawn a point
+    // smaller than the frame's font).
+    measure(TextId::ReadingPicture, "creation window's picture frame", uiText(TextId::ReadingPicture),
+            creation->ImagePic[0]->fontMetrics().horizontalAdvance(uiText(TextId::ReadingPicture)),
+            creation->ImagePic[0]->contentsRect().width());
 
     // The chooser's label and drive list.
     EXPECT_EQ(chooser->Label1->text(), uiText(TextId::FileNameLabel));

@@ -136,6 +136,7 @@ std::optional<SampleOutcome> HeifPicture::decode(HeifPixels& out, int thumbnailA
             handle = thumbnail;
     }
     auto fail = decodeHandle(handle, out, true);
+    out.fromThumbnail_ = thumbnail != nullptr;
     if (thumbnail)
         heif_image_handle_release(thumbnail);
     return fail;

@@ -29,9 +29,12 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     std::uint32_t argb(int x, int y) const;
+    // Whether these are a thumbnail's pixels rather than the picture's own.
+    bool fromThumbnail() const { return fromThumbnail_; }
 
 private:
     friend class HeifPicture;
+    bool fromThumbnail_ = false;
     heif_image* image_ = nullptr;
     const std::uint8_t* plane_ = nullptr;
     int stride_ = 0, channels_ = 3, width_ = 0, height_ = 0;

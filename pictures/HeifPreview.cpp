@@ -17,11 +17,12 @@ PreviewPixels previewHeif(const PictureFile& file, PreviewSize size, Rgb backgro
     for (int y = 0; y < grid.height(); ++y)
         for (int x = 0; x < grid.width(); ++x)
             grid.set(x, y, pixels.argb(grid.sourceX(x), grid.sourceY(y)), background);
-    // A thumbnail is smaller than its picture: pixels of the picture's own
-    // size are the primary image, decoded whole as the warrior's reader
-    // decodes it, so the warrior's samples are taken from them instead of
-    // decoding the picture a second time.
-    if (sample && pixels.width() == picture.width() && pixels.height() == picture.height()) {
+    // Where no thumbnail served, the pixels are the primary image, decoded
+    // whole as the warrior's reader decodes it, so the warrior's samples are
+    // taken from them instead of decoding the picture a second time. A
+    // thumbnail never gives the warrior, even one that states the picture's
+    // own size.
+    if (sample && !pixels.fromThumbnail() && pixels.width() == picture.width() && pixels.height() == picture.height()) {
         SampleOutcome out;
         out.sample.width = pixels.width();
         out.sample.height = pixels.height();

@@ -202,7 +202,7 @@ SwissResults playSwiss(const std::vector<LeaguePicture>& pictures, std::uint32_t
     return out;
 }
 
-LeagueOutcome runLeague(const LeagueOptions& options, LeagueProgress* progress, const std::function<void()>& onWait)
+LeagueOutcome holdLeague(const LeagueOptions& options, LeagueProgress* progress, const std::function<void()>& onWait)
 {
     LeagueOutcome outcome;
     if (!options.warriorFiles.empty()) {

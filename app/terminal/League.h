@@ -111,7 +111,7 @@ struct LeagueOutcome {
 // Finds the pictures and reads their warriors (or takes them from warrior
 // lines) and, with two or more, plays the league. onWait is called about
 // every 200 ms while the workers run.
-LeagueOutcome runLeague(const LeagueOptions& options, LeagueProgress* progress,
-                        const std::function<void()>& onWait = {});
+LeagueOutcome holdLeague(const LeagueOptions& options, LeagueProgress* progress,
+                         const std::function<void()>& onWait = {});
 
 }  // namespace pw

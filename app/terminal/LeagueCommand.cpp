@@ -69,7 +69,7 @@ int runLeague(const std::vector<std::string>& words, const ToolContext& context,
 
     LeagueProgress progress;
     ProgressLine line(err, context.errorIsTerminal, progress);
-    const LeagueOutcome outcome = runLeague(options, &progress, [&line] { line.update(); });
+    const LeagueOutcome outcome = holdLeague(options, &progress, [&line] { line.update(); });
     line.clear();
 
     WarriorTypeTable table;

@@ -146,7 +146,7 @@ TEST_F(LeagueFolder, ScriptedDiceGiveTheStandingsTheRulesImply)
             return std::make_unique<HighestDice>();
         };
         LeagueProgress progress;
-        const LeagueOutcome outcome = runLeague(options, &progress);
+        const LeagueOutcome outcome = holdLeague(options, &progress);
         EXPECT_EQ(sources, 12);
         EXPECT_EQ(outcome.matches, 12u);
         EXPECT_EQ(progress.matchesPlayed, 12u);

@@ -31,15 +31,9 @@ void check(const heif_error& e)
         throw std::runtime_error(std::string("libheif cannot write the test picture: ") + e.message);
 }
 
-// A width x height picture of the pattern, with a thumbnail of at most
-// thumbnailSize pixels a side when that is above 0, as phones write them.
-void writeHeif(const std::filesystem::path& file, const Pattern& p, bool av1, int thumbnailSize)
+heif_image* patternImage(const Pattern& p)
 {
-    heif_context* ctx = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
     heif_image* image = nullptr;
-    check(heif_context_get_encoder_for_format(ctx, av1 ? heif_compression_AV1 : heif_compression_HEVC, &encoder));
-    heif_encoder_set_parameter(encoder, av1 ? "speed" : "preset", av1 ? "9" : "ultrafast");
     check(heif_image_create(p.width, p.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image));
     check(heif_image_add_plane(image, heif_channel_interleaved, p.width, p.height, 8));
     int stride = 0;
@@ -53,12 +47,36 @@ void writeHeif(const std::filesystem::path& file, const Pattern& p, bool av1, in
             px[1] = std::uint8_t(g);
             px[2] = std::uint8_t(b);
         }
+    return image;
+}
+
+enum class Thumbnail { None, Small, FullSizeOfAnotherPicture };
+
+// A width x height picture of the pattern: alone, with a thumbnail of at
+// most 160 pixels a side as phones write them, or with a damaged file's
+// "thumbnail" of the picture's own size that shows another picture.
+void writeHeif(const std::filesystem::path& file, const Pattern& p, bool av1, Thumbnail thumbnailKind)
+{
+    heif_context* ctx = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    check(heif_context_get_encoder_for_format(ctx, av1 ? heif_compression_AV1 : heif_compression_HEVC, &encoder));
+    heif_encoder_set_parameter(encoder, av1 ? "speed" : "preset", av1 ? "9" : "ultrafast");
+    heif_image* image = patternImage(p);
     heif_image_handle* handle = nullptr;
     check(heif_context_encode_image(ctx, image, encoder, nullptr, &handle));
-    if (thumbnailSize > 0) {
+    if (thumbnailKind == Thumbnail::Small) {
         heif_image_handle* thumbnail = nullptr;
-        check(heif_context_encode_thumbnail(ctx, image, handle, encoder, nullptr, thumbnailSize, &thumbnail));
+        check(heif_context_encode_thumbnail(ctx, image, handle, encoder, nullptr, 160, &thumbnail));
         heif_image_handle_release(thumbnail);
+    } else if (thumbnailKind == Thumbnail::FullSizeOfAnotherPicture) {
+        heif_image* other = patternImage(Pattern{p.width, p.height, p.seed + 1});
+        heif_image_handle* thumbnail = nullptr;
+        check(heif_context_encode_image(ctx, other, encoder, nullptr, &thumbnail));
+        // libheif 1.15 writes the thumbnail reference from its second
+        // argument to its first, the other way round from its header.
+        check(heif_context_assign_thumbnail(ctx, thumbnail, handle));
+        heif_image_handle_release(thumbnail);
+        heif_image_release(other);
     }
     check(heif_context_write_to_file(ctx, file.c_str()));
     heif_image_handle_release(handle);
@@ -72,16 +90,16 @@ TEST(PreviewAndWarrior, AHeifDecodedWholeForItsPreviewGivesItsWarriorFromThatDec
     ScratchDir dir;
     const Pattern pattern{400, 304, 9};
     for (const bool av1 : {false, true})
-        for (const bool thumbnail : {false, true}) {
-            const std::string what = std::string(av1 ? "AVIF" : "HEIC") + (thumbnail ? " with a thumbnail" : "");
+        for (const Thumbnail thumbnail : {Thumbnail::None, Thumbnail::Small, Thumbnail::FullSizeOfAnotherPicture}) {
+            const std::string what = std::string(av1 ? "AVIF" : "HEIC") + " with thumbnail kind " + std::to_string(int(thumbnail));
             const auto file = dir.file(av1 ? "p.avif" : "p.heic");
-            writeHeif(file, pattern, av1, thumbnail ? 160 : 0);
+            writeHeif(file, pattern, av1, thumbnail);
             std::optional<pw::SampleOutcome> sample;
             ASSERT_FALSE(pw::decodePreview(file, kDisplay, &sample).isNull()) << what;
             const pw::SampleOutcome alone = pw::samplePicture(file, pw::kWindowBackground);
             ASSERT_TRUE(alone.ok()) << what;
             // From a thumbnail the samples would be another picture's.
-            ASSERT_EQ(sample.has_value(), !thumbnail) << what;
+            ASSERT_EQ(sample.has_value(), thumbnail == Thumbnail::None) << what;
             if (sample) {
                 EXPECT_EQ(sample->sample.width, alone.sample.width) << what;
                 EXPECT_EQ(sample->sample.height, alone.sample.height) << what;

@@ -67,9 +67,9 @@ int runDuel(const std::vector<std::string>& words, std::ostream& out, std::ostre
     const CommandArguments args(words, {"--seed", "--format", "--language"});
     if (!args.ok())
         return usage(err, args.error());
-    const auto language = languageOption(args.value("--language"));
+    const auto language = languageOption(args, err);
     if (!language)
-        return usage(err, kLanguageUsage + *args.value("--language") + "'");
+        return kExitUsage;
     const ScopedLanguage chosenLanguage(*language);
     std::optional<std::uint64_t> seed;
     if (const auto text = args.value("--seed")) {

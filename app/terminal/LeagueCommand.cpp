@@ -24,9 +24,9 @@ int runLeague(const std::vector<std::string>& words, const ToolContext& context,
                                         "--language"});
     if (!args.ok())
         return usage(err, args.error());
-    const auto language = languageOption(args.value("--language"));
+    const auto language = languageOption(args, err);
     if (!language)
-        return usage(err, kLanguageUsage + *args.value("--language") + "'");
+        return kExitUsage;
     const ScopedLanguage chosenLanguage(*language);
     LeagueOptions options;
     options.arguments = args.operands();

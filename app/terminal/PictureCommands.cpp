@@ -131,9 +131,9 @@ int runStatus(const std::vector<std::string>& words, bool explain, std::ostream&
     const CommandArguments args(words, {"--format", "--language"});
     if (!args.ok())
         return usage(err, args.error());
-    const auto language = languageOption(args.value("--language"));
+    const auto language = languageOption(args, err);
     if (!language)
-        return usage(err, kLanguageUsage + *args.value("--language") + "'");
+        return kExitUsage;
     const ScopedLanguage chosenLanguage(*language);
     if (args.operands().size() != 1)
         return usage(err, std::string(command) + " takes one picture");

@@ -32,9 +32,9 @@ int runRead(const std::vector<std::string>& words, const ToolContext& context, s
     const CommandArguments args(words, {"--jobs", "--language"});
     if (!args.ok())
         return usage(err, args.error());
-    const auto language = languageOption(args.value("--language"));
+    const auto language = languageOption(args, err);
     if (!language)
-        return usage(err, kLanguageUsage + *args.value("--language") + "'");
+        return kExitUsage;
     const ScopedLanguage chosenLanguage(*language);
     if (args.operands().empty())
         return usage(err, "read takes pictures or folders");

@@ -30,11 +30,13 @@ int usage(std::ostream& err, const std::string& message);
 // One picture's warrior, or the reason it cannot be read on err.
 std::optional<DeriveResult> deriveOrReport(const std::string& path, std::ostream& err);
 
-// The language of --language: the game's texts (status box, class names,
-// special moves, battle messages) in Japanese, the default, or English.
-// Nothing when the text is neither "ja" nor "en".
-std::optional<Language> languageOption(const std::optional<std::string>& text);
-inline constexpr const char* kLanguageUsage = "--language is ja or en, not '";
+class CommandArguments;
+
+// The language of the command's --language: the game's texts (status box,
+// class names, special moves, battle messages) in Japanese, the default, or
+// English. When the option is neither "ja" nor "en", nothing, once the usage
+// error is on err (the command then ends with kExitUsage).
+std::optional<Language> languageOption(const CommandArguments& args, std::ostream& err);
 
 // The threads of --jobs (1 to 1024; unset: the number of cores), or
 // nothing when the text is no such number.

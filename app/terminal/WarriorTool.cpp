@@ -1,5 +1,6 @@
 #include "WarriorTool.h"
 
+#include "CommandArguments.h"
 #include "League.h"
 #include "ParallelRun.h"
 #include "PictureKinds.h"
@@ -215,9 +216,15 @@ std::optional<int> jobsOption(const std::optional<std::string>& text)
     return int(*jobs);
 }
 
-std::optional<Language> languageOption(const std::optional<std::string>& text)
+std::optional<Language> languageOption(const CommandArguments& args, std::ostream& err)
 {
-    return text ? languageFromCode(*text) : std::optional<Language>(kDefaultLanguage);
+    const auto text = args.value("--language");
+    if (!text)
+        return kDefaultLanguage;
+    const auto language = languageFromCode(*text);
+    if (!language)
+        usage(err, "--language is ja or en, not '" + *text + "'");
+    return language;
 }
 
 std::optional<std::uint64_t> parseWholeNumber(const std::string& text, std::uint64_t min, std::uint64_t max)

@@ -22,19 +22,7 @@ std::uint32_t heifPixel(const Pattern& p, const HeifOptions& o, int x, int y)
 
 namespace {
 
-heif_error appendBytes(heif_context*, const void* data, size_t size, void* user)
-{
-    auto* out = static_cast<Bytes*>(user);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-}
-
-void check(const heif_error& e)
-{
-    if (e.code != heif_error_Ok)
-        throw std::runtime_error(std::string("libheif cannot write the test picture: ") + e.message);
-}
+void check(const heif_error& e) { checkLibheif(e); }
 
 }  // namespace
 
@@ -67,8 +55,7 @@ Bytes encodeHeif(const Pattern& p, const HeifOptions& o, int x0, int y0, int w, 
                     px[3] = std::uint8_t(c >> 24);
             }
         check(heif_context_encode_image(ctx, image, encoder, nullptr, nullptr));
-        heif_writer writer{1, appendBytes};
-        check(heif_context_write(ctx, &writer, &bytes));
+        bytes = writtenHeif(ctx);
     } catch (...) {
         if (image)
             heif_image_release(image);

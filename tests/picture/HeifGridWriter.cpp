@@ -18,11 +18,7 @@ heif_error appendBytes(heif_context*, const void* data, size_t size, void* user)
     return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
 }
 
-void check(const heif_error& e)
-{
-    if (e.code != heif_error_Ok)
-        throw std::runtime_error(std::string("libheif cannot write the test picture: ") + e.message);
-}
+void check(const heif_error& e) { checkLibheif(e); }
 
 struct Box {
     std::size_t at = 0, size = 0;
@@ -111,8 +107,7 @@ HevcCoded encodeHevc(const std::uint8_t* pixels, int w, int h, int channels, int
             std::copy_n(pixels + std::size_t(y) * std::size_t(w) * std::size_t(channels), std::size_t(w) * std::size_t(channels),
                         plane + std::size_t(y) * std::size_t(stride));
         check(heif_context_encode_image(ctx, image, encoder, nullptr, nullptr));
-        heif_writer writer{1, appendBytes};
-        check(heif_context_write(ctx, &writer, &file));
+        file = writtenHeif(ctx);
     } catch (...) {
         if (image)
             heif_image_release(image);
@@ -289,6 +284,20 @@ HeifGridFile assembleHeifGrid(const HeifGridParts& g)
         append(mdat, g.alpha->data);
     append(out.bytes, box("mdat", mdat));
     return out;
+}
+
+void checkLibheif(const heif_error& e)
+{
+    if (e.code != heif_error_Ok)
+        throw std::runtime_error(std::string("libheif cannot write the test picture: ") + e.message);
+}
+
+Bytes writtenHeif(heif_context* ctx)
+{
+    Bytes bytes;
+    heif_writer writer{1, appendBytes};
+    checkLibheif(heif_context_write(ctx, &writer, &bytes));
+    return bytes;
 }
 
 }  // namespace pwtest

@@ -7,9 +7,17 @@
 #include <optional>
 #include <vector>
 
+struct heif_context;
+struct heif_error;
+
 namespace pwtest {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A libheif error, thrown as the test's failure to write its picture.
+void checkLibheif(const heif_error& e);
+// The file a libheif context holds, as bytes.
+Bytes writtenHeif(heif_context* ctx);
 
 // One picture coded on its own: its NAL units (each after a 4-byte length),
 // and its decoder setup box (hvcC) whole.

@@ -25,11 +25,7 @@ namespace {
 
 const QSize kDisplay(118, 118);
 
-void check(const heif_error& e)
-{
-    if (e.code != heif_error_Ok)
-        throw std::runtime_error(std::string("libheif cannot write the test picture: ") + e.message);
-}
+void check(const heif_error& e) { checkLibheif(e); }
 
 heif_image* patternImage(const Pattern& p)
 {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace pw::picture {
 
@@ -356,6 +357,19 @@ std::optional<HeifMeta> readHeifMeta(const PictureFile& file)
     if (!seen.count("pitm") || !seen.count("iloc") || !seen.count("iinf") || !seen.count("iprp"))
         return std::nullopt;
     return m;
+}
+
+bool heifMetaMayHoldGrid(const PictureFile& file)
+{
+    std::uint64_t metaAt = 0, metaSize = 0;
+    findMetaBox(file, metaAt, metaSize);
+    if (metaSize < 12 || metaSize > std::uint64_t(kMaxHeifMetaBytes))
+        return true;
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(metaSize));
+    if (!file.readAt(std::int64_t(metaAt), b.data(), b.size()))
+        return true;
+    static constexpr std::string_view kGrid = "grid";
+    return std::search(b.begin(), b.end(), kGrid.begin(), kGrid.end()) != b.end();
 }
 
 }  // namespace pw::picture

@@ -60,4 +60,10 @@ struct HeifMeta {
 // reference): such files are left to libheif whole.
 std::optional<HeifMeta> readHeifMeta(const PictureFile& file);
 
+// Whether libheif might find an item of type "grid" in the file where
+// readHeifMeta could not read the meta box: true unless the meta box is found,
+// within the bounds, and holds no such four bytes anywhere. (libheif reads
+// meta boxes this reader does not follow, and tells a grid by its item type.)
+bool heifMetaMayHoldGrid(const PictureFile& file);
+
 }  // namespace pw::picture

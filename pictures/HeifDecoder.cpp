@@ -96,10 +96,15 @@ HeifPicture::HeifPicture(const PictureFile& file, bool limited, std::vector<Byte
     // The size the file states is checked in both modes: it is the game's
     // verdict, shared with the reference decode.
     failed_ = pixelsPastLimit(width(), height(), "HEIF/AVIF");
-    // A grid is decoded at the size its own data states, whatever the above.
-    if (!failed_)
-        if (const auto grid = heifGridStatedSize(file))
-            failed_ = pixelsPastLimit(grid->first, grid->second, "HEIF grid");
+    // A grid is decoded at the size its own data states, whatever the above;
+    // one whose stated size cannot be read is not handed to libheif.
+    if (!failed_) {
+        const HeifGridStatement grid = heifGridStatedSize(file);
+        if (grid.kind == HeifGridStatement::Kind::Stated)
+            failed_ = pixelsPastLimit(grid.width, grid.height, "HEIF grid");
+        else if (grid.kind == HeifGridStatement::Kind::Uncertain)
+            failed_ = failure(PictureError::Corrupt, "HEIF grid whose size cannot be checked");
+    }
 }
 
 HeifPicture::~HeifPicture()

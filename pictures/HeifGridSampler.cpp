@@ -383,18 +383,19 @@ std::optional<SampleOutcome> sampleHeifGrid(const PictureFile& file, Rgb backgro
     return out;
 }
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> heifGridStatedSize(const PictureFile& file)
+HeifGridStatement heifGridStatedSize(const PictureFile& file)
 {
+    using Kind = HeifGridStatement::Kind;
     const auto meta = readHeifMeta(file);
     if (!meta)
-        return std::nullopt;
+        return {heifMetaMayHoldGrid(file) ? Kind::Uncertain : Kind::NoGrid};
     const HeifItem* item = meta->item(meta->primary);
     if (!item || item->type != "grid")
-        return std::nullopt;
+        return {Kind::NoGrid};
     const auto d = descriptorOf(file, *meta, *item);
     if (!d)
-        return std::nullopt;
-    return std::pair{d->width, d->height};
+        return {Kind::Uncertain};
+    return {Kind::Stated, d->width, d->height};
 }
 
 }  // namespace pw::picture

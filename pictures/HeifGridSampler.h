@@ -29,10 +29,16 @@ class PictureFile;
 // fuzzer, to tell that difference from a fault of this reader).
 std::optional<SampleOutcome> sampleHeifGrid(const PictureFile& file, Rgb background, bool everyTile = false);
 
-// The size (width, height) of the picture a primary grid's own data states:
-// libheif allocates its pixels to decode the grid whole, whatever size the
-// grid's properties give. nullopt when the primary image is no grid this
-// reader can read.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> heifGridStatedSize(const PictureFile& file);
+// What a primary grid's own data states: libheif allocates the size it
+// states to decode the grid whole, whatever size the grid's properties give.
+struct HeifGridStatement {
+    enum class Kind {
+        NoGrid,     // the primary image is no grid
+        Stated,     // a grid, of width x height
+        Uncertain,  // a grid, or maybe one, whose size cannot be read here
+    } kind = Kind::NoGrid;
+    std::uint32_t width = 0, height = 0;
+};
+HeifGridStatement heifGridStatedSize(const PictureFile& file);
 
 }  // namespace pw::picture

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 
 using namespace pwtest;
 using pw::PictureError;
@@ -216,6 +217,42 @@ TEST(HeifReader, PicturesPastTheLimitsFailAtOnce)
     writeFile(file, grid);
     EXPECT_EQ(pw::samplePicture(file, kOddBackground).error, PictureError::TooLarge);
     EXPECT_EQ(pw::samplePictureFullDecode(file, kOddBackground).error, PictureError::TooLarge);
+}
+
+// The file with its meta box's version byte set to 1: libheif reads such a
+// meta box all the same, the game's box reader does not.
+Bytes withMetaVersionOne(Bytes f)
+{
+    for (std::size_t i = 4; i + 8 < f.size(); ++i)
+        if (f[i] == 'm' && f[i + 1] == 'e' && f[i + 2] == 't' && f[i + 3] == 'a') {
+            f[i + 4] = 1;
+            return f;
+        }
+    throw std::runtime_error("no meta box in the test picture");
+}
+
+TEST(HeifReader, AGridWhoseBoxesCannotBeReadIsNotHandedToLibheif)
+{
+    // A meta box the game's reader does not follow hides the grid's stated
+    // size from its check, while libheif reads the box and would allocate
+    // 30000 x 30000 pixels (the fuzzer's find: a 7 KB file, 2 GB).
+    ScratchDir dir;
+    const auto file = dir.file("unread.heic");
+    Bytes grid = makeHeifGrid(Pattern{64, 64, 1}, 2, 2);
+    for (std::size_t i = grid.size() - 4; i < grid.size(); i += 2) {
+        grid[i] = 30000 >> 8;
+        grid[i + 1] = 30000 & 0xFF;
+    }
+    writeFile(file, withMetaVersionOne(grid));
+    for (const SampleOutcome& o : {pw::samplePicture(file, kOddBackground), pw::samplePictureFullDecode(file, kOddBackground)}) {
+        EXPECT_EQ(o.error, PictureError::Corrupt) << describe(o);
+        EXPECT_NE(o.reason.find("grid"), std::string::npos) << describe(o);
+    }
+    // A picture that is no grid stays readable with such a meta box, as
+    // libheif reads it (libheif writes pictures below 64 pixels a side as
+    // grids of one tile, so this one is larger).
+    writeFile(file, withMetaVersionOne(makeHeif(Pattern{128, 96, 2}, kCases[0].options)));
+    expectIntactSame(file, "HEIC of meta box version 1", QtReads::No);
 }
 
 TEST(HeifReader, FilesAreKnownByTheirCompatibleBrandsToo)

@@ -5,6 +5,7 @@
 #include <dav1d/dav1d.h>
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <mutex>
 
 namespace pw::picture {
@@ -53,4 +54,23 @@ extern "C" void dav1d_default_settings(Dav1dSettings* settings)
         decoderDefaults(settings);
     settings->logger.cookie = nullptr;
     settings->logger.callback = pw::picture::dropAv1DecoderLog;
+}
+
+// A damaged AVIF can make libheif hand the decoder a piece of data of no
+// bytes. The decoder refuses it with a complaint printed straight to standard
+// error (no log takes that one), and libheif then keeps the data's reference
+// for ever. Such data is refused here instead, quietly, and let go; libheif
+// reports the refusal as the decoder's error.
+extern "C" int dav1d_send_data(Dav1dContext* context, Dav1dData* data)
+{
+    using Send = int (*)(Dav1dContext*, Dav1dData*);
+    using Unref = void (*)(Dav1dData*);
+    static const auto decoderSend = reinterpret_cast<Send>(::dlsym(RTLD_NEXT, "dav1d_send_data"));
+    static const auto decoderUnref = reinterpret_cast<Unref>(::dlsym(RTLD_NEXT, "dav1d_data_unref"));
+    if (data && data->data && data->sz == 0) {
+        if (decoderUnref)
+            decoderUnref(data);
+        return DAV1D_ERR(EINVAL);
+    }
+    return decoderSend ? decoderSend(context, data) : DAV1D_ERR(ENOSYS);
 }

@@ -17,7 +17,10 @@
 
 #include <tiffio.h>
 
+#include <dav1d/dav1d.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -158,6 +161,26 @@ TEST(LibraryMessages, NeverReachStandardError)
         EXPECT_EQ(printed, "") << kind;
         EXPECT_EQ(read.reason.find('\n'), std::string::npos) << kind << ": " << read.reason;
     }
+}
+
+TEST(LibraryMessages, TheAv1DecoderRefusesEmptyDataQuietlyAndLetsItGo)
+{
+    // What libheif hands the decoder for a damaged AVIF whose image has no
+    // bytes (a fuzzer's find): the decoder printed its own complaint, and
+    // libheif kept the data (the sanitizer build's leak check fails on it).
+    ScratchDir dir;
+    Dav1dSettings settings;
+    dav1d_default_settings(&settings);
+    Dav1dContext* decoder = nullptr;
+    ASSERT_EQ(dav1d_open(&decoder, &settings), 0);
+    Dav1dData data{};
+    ASSERT_NE(dav1d_data_create(&data, 0), nullptr);
+    StandardErrorCapture capture(dir.file("stderr"));
+    EXPECT_EQ(dav1d_send_data(decoder, &data), DAV1D_ERR(EINVAL));
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(data.ref, nullptr);
+    EXPECT_EQ(data.data, nullptr);
+    dav1d_close(&decoder);
 }
 
 }  // namespace

@@ -65,9 +65,7 @@ void duelJson(const GameStore& store, const std::array<std::string, 2>& pictures
 int runDuel(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
     const CommandArguments args(words, {"--seed", "--format", "--language"});
-    if (!args.ok())
-        return usage(err, args.error());
-    const auto language = languageOption(args, err);
+    const auto language = commandLanguage(args, err);
     if (!language)
         return kExitUsage;
     const ScopedLanguage chosenLanguage(*language);

@@ -22,9 +22,7 @@ int runLeague(const std::vector<std::string>& words, const ToolContext& context,
 {
     const CommandArguments args(words, {"--rounds", "--seed", "--jobs", "--format", "--schedule", "--warriors",
                                         "--language"});
-    if (!args.ok())
-        return usage(err, args.error());
-    const auto language = languageOption(args, err);
+    const auto language = commandLanguage(args, err);
     if (!language)
         return kExitUsage;
     const ScopedLanguage chosenLanguage(*language);

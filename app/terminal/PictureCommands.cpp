@@ -129,9 +129,7 @@ int runStatus(const std::vector<std::string>& words, bool explain, std::ostream&
 {
     const char* command = explain ? "explain" : "status";
     const CommandArguments args(words, {"--format", "--language"});
-    if (!args.ok())
-        return usage(err, args.error());
-    const auto language = languageOption(args, err);
+    const auto language = commandLanguage(args, err);
     if (!language)
         return kExitUsage;
     const ScopedLanguage chosenLanguage(*language);

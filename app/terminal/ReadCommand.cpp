@@ -30,9 +30,7 @@ struct Reading {
 int runRead(const std::vector<std::string>& words, const ToolContext& context, std::ostream& out, std::ostream& err)
 {
     const CommandArguments args(words, {"--jobs", "--language"});
-    if (!args.ok())
-        return usage(err, args.error());
-    const auto language = languageOption(args, err);
+    const auto language = commandLanguage(args, err);
     if (!language)
         return kExitUsage;
     const ScopedLanguage chosenLanguage(*language);

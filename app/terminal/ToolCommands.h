@@ -34,9 +34,10 @@ class CommandArguments;
 
 // The language of the command's --language: the game's texts (status box,
 // class names, special moves, battle messages) in Japanese, the default, or
-// English. When the option is neither "ja" nor "en", nothing, once the usage
-// error is on err (the command then ends with kExitUsage).
-std::optional<Language> languageOption(const CommandArguments& args, std::ostream& err);
+// English. When the command's words cannot be read, or the option is neither
+// "ja" nor "en", nothing, once the usage error is on err (the command then
+// ends with kExitUsage).
+std::optional<Language> commandLanguage(const CommandArguments& args, std::ostream& err);
 
 // The threads of --jobs (1 to 1024; unset: the number of cores), or
 // nothing when the text is no such number.

@@ -216,8 +216,12 @@ std::optional<int> jobsOption(const std::optional<std::string>& text)
     return int(*jobs);
 }
 
-std::optional<Language> languageOption(const CommandArguments& args, std::ostream& err)
+std::optional<Language> commandLanguage(const CommandArguments& args, std::ostream& err)
 {
+    if (!args.ok()) {
+        usage(err, args.error());
+        return std::nullopt;
+    }
     const auto text = args.value("--language");
     if (!text)
         return kDefaultLanguage;

@@ -33,15 +33,6 @@ using namespace pw;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Every draw gives the highest number it may: no special move and no
 // evasion for these warriors, and every blow does the most a normal blow can.
 struct HighestDice : RandomSource {

@@ -23,4 +23,14 @@ inline ToolRun run(const std::vector<std::string>& args)
     return {status, out.str(), err.str()};
 }
 
+// The lines of what a stream held, without their line ends.
+inline std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 }  // namespace pw

@@ -1,4 +1,5 @@
 #include "TranscriptCheck.h"
+#include "ToolRun.h"
 
 #include <array>
 #include <optional>
@@ -6,15 +7,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string player(int slot) { return "PLAYER" + std::to_string(slot + 1); }
 
@@ -45,7 +37,7 @@ std::optional<Hit> parseHit(const std::string& line)
 std::string checkDuelTranscript(const std::string& output, pw::WarriorStatus p1, pw::WarriorStatus p2,
                                 const pw::WarriorTypeTable& table)
 {
-    const std::vector<std::string> lines = linesOf(output);
+    const std::vector<std::string> lines = pw::linesOf(output);
     std::size_t at = 0;
     const auto expect = [&](const std::string& wanted) -> std::string {
         if (at >= lines.size())

@@ -53,15 +53,6 @@ QJsonObject parseObject(const std::string& text)
     return doc.object();
 }
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(WarriorLines, ReadThenPlayGivesTheStandingsOfTheLeague)

@@ -91,15 +91,7 @@ step "the match to its decision and the fresh creation window"
 click "$battle" 210 70
 sleep 2
 shot "$battle" 08-battle-fighting
-fresh=""
-for _ in $(seq 300); do
-    fresh=$(xdotool search --onlyvisible --name "Warrior Creation$" 2>/dev/null | head -1 || true)
-    [[ -n "$fresh" ]] && break
-    timeout 10 import -window "$battle" -frame "$work/last-battle.png" 2>/dev/null && cp "$work/last-battle.png" "$shots/09-battle-decided.png"
-    sleep 1
-done
-[[ -n "$fresh" ]] || fail "no fresh creation window after the match"
-echo "   screenshot 09-battle-decided.png (the last one before the window closed)"
+fresh=$(await_decision "$battle" "Warrior Creation" 09-battle-decided)
 sleep 0.5
 shot "$fresh" 10-creation-fresh
 wmctrl -i -c "$fresh"

@@ -113,15 +113,7 @@ sleep 3
 shot "$battle" 06-battle-fighting
 
 step "wait for the decision and the fresh creation window"
-fresh=""
-for _ in $(seq 300); do
-    fresh=$(xdotool search --onlyvisible --name "戦士作成モード" 2>/dev/null | head -1 || true)
-    [[ -n "$fresh" ]] && break
-    timeout 10 import -window "$battle" -frame "$work/last-battle.png" 2>/dev/null && cp "$work/last-battle.png" "$shots/07-battle-decided.png"
-    sleep 1
-done
-[[ -n "$fresh" ]] || fail "no fresh creation window after the match"
-echo "   screenshot 07-battle-decided.png (the last one before the window closed)"
+fresh=$(await_decision "$battle" "戦士作成モード" 07-battle-decided)
 sleep 0.5
 shot "$fresh" 08-creation-fresh
 

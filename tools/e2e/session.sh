@@ -102,11 +102,33 @@ ended_cleanly() {
     [[ $rc -eq 0 ]] || exit 1
 }
 
+# Waits for the match in battle window $1 to end and the creation window
+# whose caption ends in $2 to come back, taking screenshots of the battle
+# window meanwhile: the last one before it closed is kept as $3.png. Prints
+# the new creation window.
+await_decision() {
+    local battle=$1 caption=$2 name=$3 fresh=""
+    for _ in $(seq 300); do
+        fresh=$(xdotool search --onlyvisible --name "$caption\$" 2>/dev/null | head -1 || true)
+        [[ -n "$fresh" ]] && break
+        timeout 10 import -window "$battle" -frame "$work/last-battle.png" 2>/dev/null && cp "$work/last-battle.png" "$shots/$name.png"
+        sleep 1
+    done
+    [[ -n "$fresh" ]] || fail "no fresh creation window after the match"
+    echo "   screenshot $name.png (the last one before the window closed)" >&2
+    echo "$fresh"
+}
+
 # The absolute position of a window's client area, as "x y".
 client_origin() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'
 }
 
+# Drags files (pw-drag-source's arguments after the first three) from a
+# source window onto window $1 at ($2, $3) and prints what the source says of
+# the drop. The button is let go by the command in the array drop_release
+# when it is set (one that runs "xdotool mouseup 1" itself, say under a
+# measuring tool), else by xdotool.
 drag_onto() {
     local target=$1 x=$2 y=$3 out source source_pid sx sy tx ty i
     shift 3
@@ -133,7 +155,7 @@ drag_onto() {
     sleep 0.3
     xdotool mousemove "$tx" "$ty"
     sleep 0.7
-    xdotool mouseup 1
+    if [[ -n "${drop_release+set}" ]]; then "${drop_release[@]}"; else xdotool mouseup 1; fi
     for _ in $(seq 50); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
     kill "$source_pid" 2>/dev/null || true
     cat "$out"

@@ -112,30 +112,14 @@ measure_chosen() {
 }
 
 measure_dropped() {
-    local path=$1 creation source sx sy tx ty i source_pid
+    local path=$1 creation
     start_game
     creation=$(wait_window "戦士作成モード")
     sleep 1
-    "$build/pw-drag-source" --files "$path" >/dev/null 2>&1 &
-    source_pid=$!
-    pids+=($source_pid)
-    source=$(wait_window "^pw-drag-source$")
-    sleep 0.3
-    read -r sx sy < <(client_origin "$source")
-    read -r tx ty < <(client_origin "$creation")
-    sx=$((sx + 60)) sy=$((sy + 40)) tx=$((tx + 100)) ty=$((ty + 160))
-    xdotool mousemove "$sx" "$sy" mousedown 1
-    sleep 0.2
-    for i in $(seq 1 12); do
-        xdotool mousemove $((sx + (tx - sx) * i / 12)) $((sy + (ty - sy) * i / 12))
-        sleep 0.1
-    done
-    xdotool mousemove $((tx + 2)) "$ty"
-    sleep 0.3
-    xdotool mousemove "$tx" "$ty"
-    sleep 0.7
-    "$ping_tool" "$creation" 30 "${probe[@]}" xdotool mouseup 1
-    kill "$source_pid" 2>/dev/null || true
+    # The drop lands while the creation window is pinged; the lines the drag
+    # source prints are no measurement and pass unread.
+    local drop_release=("$ping_tool" "$creation" 30 "${probe[@]}" xdotool mouseup 1)
+    drag_onto "$creation" 100 160 --files "$path"
     xdotool mousemove 1000 740
     end_game
 }
